@@ -1,0 +1,168 @@
+// Address<A>: the cloneable handle of one actor. Typed requests go in and typed
+// replies come back; one-way messages go in without a reply. The last copy dropped
+// closes the mailbox, and the actor ends once its queues are drained.
+//
+// A request message type M names its reply as `using Reply = ...;`. A handler of M
+// is `Reply handle(M)` or `asio::awaitable<Reply> handle(M)` on the actor. When the
+// asker stops waiting, the handler is abandoned at the point where it waits, unless
+// M declares `static constexpr bool kRunToEnd = true;`. A request whose asker left
+// before it started is skipped.
+#pragma once
+
+#include "actor/detail/mailbox.hpp"
+#include "actor/errors.hpp"
+#include "actor/oneshot.hpp"
+#include "report/report.hpp"
+#include "report/result.hpp"
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <concepts>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace tovrin::actor {
+
+using AskReport = Report<AskError>;
+
+template <class M>
+concept RequestMessage = requires { typename M::Reply; };
+
+template <class M>
+constexpr bool runs_to_end() {
+  if constexpr (requires { M::kRunToEnd; }) {
+    return M::kRunToEnd;
+  } else {
+    return false;
+  }
+}
+
+namespace detail {
+
+template <class T>
+struct IsAwaitable : std::false_type {};
+template <class T, class E>
+struct IsAwaitable<asio::awaitable<T, E>> : std::true_type {};
+
+// Calls the actor's handler for `msg`, awaiting it when it is a coroutine.
+template <class A, class M>
+asio::awaitable<typename M::Reply> invoke_request(A& actor, M msg) {
+  using R = decltype(actor.handle(std::move(msg)));
+  if constexpr (IsAwaitable<R>::value) {
+    co_return co_await actor.handle(std::move(msg));
+  } else {
+    co_return actor.handle(std::move(msg));
+  }
+}
+
+template <class A, class M>
+asio::awaitable<void> invoke_oneway(A& actor, M msg) {
+  using R = decltype(actor.handle(std::move(msg)));
+  if constexpr (IsAwaitable<R>::value) {
+    co_await actor.handle(std::move(msg));
+  } else {
+    actor.handle(std::move(msg));
+  }
+}
+
+template <class A, class M>
+struct RequestEnvelope final : Envelope<A> {
+  RequestEnvelope(M m, OneshotSender<typename M::Reply> r) : msg(std::move(m)), reply(std::move(r)) {}
+
+  bool abandoned() const override { return reply.is_closed(); }
+  void on_abandon(std::function<void()> cb) override {
+    if constexpr (!runs_to_end<M>()) reply.on_receiver_gone(std::move(cb));
+  }
+  asio::awaitable<void> run(A& actor) override {
+    auto value = co_await invoke_request<A, M>(actor, std::move(msg));
+    reply.send(std::move(value));
+  }
+
+  M msg;
+  OneshotSender<typename M::Reply> reply;
+};
+
+template <class A, class M>
+struct OnewayEnvelope final : Envelope<A> {
+  explicit OnewayEnvelope(M m) : msg(std::move(m)) {}
+  asio::awaitable<void> run(A& actor) override { co_await invoke_oneway<A, M>(actor, std::move(msg)); }
+  M msg;
+};
+
+// The strong handle behind every copy of an address; its end closes the mailbox.
+template <class A>
+struct Handle {
+  explicit Handle(std::shared_ptr<Mailbox<A>> m) : mailbox(std::move(m)) {}
+  ~Handle() { mailbox->close(); }
+  std::shared_ptr<Mailbox<A>> mailbox;
+};
+
+}  // namespace detail
+
+template <class A>
+class Address {
+ public:
+  Address() = default;
+  explicit Address(std::shared_ptr<detail::Handle<A>> h) : handle_(std::move(h)) {}
+
+  // Delivers `msg` (waiting for room in the mailbox) and returns the receiver of
+  // the reply, without waiting for the reply itself.
+  template <RequestMessage M>
+  asio::awaitable<Result<OneshotReceiver<typename M::Reply>, AskReport>> send(M msg) const {
+    if (!handle_) co_return fail(AskReport(AskError::MailboxClosed));
+    auto [tx, rx] = oneshot<typename M::Reply>();
+    detail::EnvelopePtr<A> env =
+        std::make_unique<detail::RequestEnvelope<A, M>>(std::move(msg), std::move(tx));
+    auto& mailbox = *handle_->mailbox;
+    switch (mailbox.try_push_request(env)) {
+      case detail::PushResult::Queued:
+        co_return std::move(rx);
+      case detail::PushResult::Closed:
+        co_return fail(AskReport(AskError::MailboxClosed));
+      case detail::PushResult::Full:
+        break;
+    }
+    auto [ec] = co_await mailbox.async_push_request(std::move(env), asio::as_tuple(asio::use_awaitable));
+    if (ec == asio::error::operation_aborted) throw boost::system::system_error(ec);
+    if (ec) co_return fail(AskReport(AskError::MailboxClosed));
+    co_return std::move(rx);
+  }
+
+  // Sends `msg` and waits for its reply.
+  template <RequestMessage M>
+  asio::awaitable<Result<typename M::Reply, AskReport>> ask(M msg) const {
+    auto sent = co_await send(std::move(msg));
+    if (!sent) co_return fail(std::move(sent).error());
+    auto reply = co_await sent->recv();
+    if (!reply) co_return fail(AskReport(AskError::ReplyDropped));
+    co_return std::move(reply).value();
+  }
+
+  // Queues a one-way message; false when the mailbox is closed.
+  template <class M>
+  bool tell(M msg) const {
+    if (!handle_) return false;
+    return handle_->mailbox->push_oneway(std::make_unique<detail::OnewayEnvelope<A, M>>(std::move(msg)));
+  }
+
+  // True once the actor has ended or is ending.
+  bool is_closed() const { return !handle_ || handle_->mailbox->is_closed(); }
+
+  // Ends the actor after the message it is handling; queued messages are dropped.
+  void stop() const {
+    if (handle_) handle_->mailbox->stop();
+  }
+
+  explicit operator bool() const { return handle_ != nullptr; }
+  bool same_actor(const Address& other) const {
+    return handle_ && other.handle_ && handle_->mailbox == other.handle_->mailbox;
+  }
+
+ private:
+  std::shared_ptr<detail::Handle<A>> handle_;
+};
+
+}  // namespace tovrin::actor

@@ -1,0 +1,238 @@
+// The mailbox of one actor: a bounded request queue (senders wait while it is full),
+// an unbounded one-way queue, and the parked actor loop. Shared by the actor's task
+// and every address of it; senders may push from any thread.
+#pragma once
+
+#include "actor/detail/waiter.hpp"
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/associated_cancellation_slot.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/cancellation_signal.hpp>
+#include <boost/asio/error.hpp>
+#include <boost/asio/strand.hpp>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace tovrin::actor {
+
+inline constexpr std::size_t kMailboxCapacity = 16;
+
+namespace detail {
+
+template <class A>
+struct Envelope {
+  std::uint64_t seq = 0;
+  virtual ~Envelope() = default;
+  // The asker is gone: the message is skipped when its turn comes.
+  virtual bool abandoned() const { return false; }
+  // Arms the cancellation of the running handler for when the asker goes away.
+  virtual void on_abandon(std::function<void()>) {}
+  virtual asio::awaitable<void> run(A& actor) = 0;
+};
+
+template <class A>
+using EnvelopePtr = std::unique_ptr<Envelope<A>>;
+
+enum class PushResult { Queued, Full, Closed };
+
+template <class A>
+class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
+ public:
+  using Strand = asio::strand<asio::any_io_executor>;
+
+  Mailbox(asio::any_io_executor ex, std::size_t capacity)
+      : strand_(asio::make_strand(ex)), capacity_(capacity) {}
+
+  const Strand& strand() const { return strand_; }
+
+  PushResult try_push_request(EnvelopePtr<A>& env) {
+    std::unique_lock lock(mutex_);
+    if (closed_) return PushResult::Closed;
+    if (requests_.size() >= capacity_) return PushResult::Full;
+    env->seq = next_seq_++;
+    requests_.push_back(std::move(env));
+    wake(lock);
+    return PushResult::Queued;
+  }
+
+  // Waits for room, then queues `env`. Completes with `operation_aborted` when the
+  // wait is cancelled and with `bad_descriptor` when the mailbox closed meanwhile.
+  template <class Token>
+  auto async_push_request(EnvelopePtr<A> env, Token&& token) {
+    return asio::async_initiate<Token, void(boost::system::error_code)>(
+        [self = this->shared_from_this(), env = std::move(env)](auto handler) mutable {
+          auto slot = asio::get_associated_cancellation_slot(handler);
+          std::unique_lock lock(self->mutex_);
+          if (self->closed_) {
+            lock.unlock();
+            complete(WaitHandler(std::move(handler)), asio::error::bad_descriptor);
+            return;
+          }
+          if (self->requests_.size() < self->capacity_) {
+            env->seq = self->next_seq_++;
+            self->requests_.push_back(std::move(env));
+            self->wake(lock);
+            complete(WaitHandler(std::move(handler)));
+            return;
+          }
+          const std::uint64_t id = self->next_waiter_id_++;
+          self->room_waiters_.push_back(RoomWaiter{id, std::move(env), WaitHandler(std::move(handler))});
+          if (slot.is_connected()) {
+            slot.assign([weak = std::weak_ptr<Mailbox>(self), id](asio::cancellation_type) {
+              if (auto s = weak.lock()) s->cancel_room_wait(id);
+            });
+          }
+        },
+        token);
+  }
+
+  // One-way messages are never refused for lack of room; false when closed.
+  bool push_oneway(EnvelopePtr<A> env) {
+    std::unique_lock lock(mutex_);
+    if (closed_) return false;
+    env->seq = next_seq_++;
+    oneway_.push_back(std::move(env));
+    wake(lock);
+    return true;
+  }
+
+  // The next message in order of arrival, or none once the mailbox is closed and
+  // drained (or stopped). Called only by the actor loop.
+  EnvelopePtr<A> try_pop() {
+    std::unique_lock lock(mutex_);
+    if (stopped_) return nullptr;
+    const bool have_req = !requests_.empty();
+    const bool have_one = !oneway_.empty();
+    if (!have_req && !have_one) return nullptr;
+    EnvelopePtr<A> env;
+    if (have_req && (!have_one || requests_.front()->seq < oneway_.front()->seq)) {
+      env = std::move(requests_.front());
+      requests_.pop_front();
+      promote_room_waiter();
+    } else {
+      env = std::move(oneway_.front());
+      oneway_.pop_front();
+    }
+    return env;
+  }
+
+  bool finished() {
+    std::lock_guard lock(mutex_);
+    return stopped_ || (closed_ && requests_.empty() && oneway_.empty());
+  }
+
+  // Parks the actor loop until a message arrives or the mailbox closes.
+  template <class Token>
+  auto async_wait_message(Token&& token) {
+    return asio::async_initiate<Token, void(boost::system::error_code)>(
+        [self = this->shared_from_this()](auto handler) {
+          std::unique_lock lock(self->mutex_);
+          if (self->closed_ || !self->requests_.empty() || !self->oneway_.empty()) {
+            lock.unlock();
+            complete(WaitHandler(std::move(handler)));
+            return;
+          }
+          self->receiver_.emplace(std::move(handler));
+        },
+        token);
+  }
+
+  // No new messages; what is queued is still handled.
+  void close() {
+    std::unique_lock lock(mutex_);
+    if (closed_) return;
+    closed_ = true;
+    auto waiters = std::move(room_waiters_);
+    room_waiters_.clear();
+    wake(lock);
+    for (auto& w : waiters) complete(std::move(w.handler), asio::error::bad_descriptor);
+  }
+
+  // No new messages, and the queued ones are dropped: the actor ends after the
+  // message it is handling.
+  void stop() {
+    std::deque<EnvelopePtr<A>> dropped_requests, dropped_oneway;
+    {
+      std::unique_lock lock(mutex_);
+      stopped_ = true;
+      dropped_requests = std::move(requests_);
+      dropped_oneway = std::move(oneway_);
+      requests_.clear();
+      oneway_.clear();
+    }
+    close();
+  }
+
+  bool is_closed() const {
+    std::lock_guard lock(mutex_);
+    return closed_;
+  }
+
+  // Strand-only state of the loop: which request runs, and the signal that
+  // abandons its handler.
+  std::uint64_t current = 0;
+  asio::cancellation_signal handler_signal;
+
+ private:
+  struct RoomWaiter {
+    std::uint64_t id;
+    EnvelopePtr<A> env;
+    WaitHandler handler;
+  };
+
+  void wake(std::unique_lock<std::mutex>& lock) {
+    if (!receiver_) {
+      lock.unlock();
+      return;
+    }
+    WaitHandler h = std::move(*receiver_);
+    receiver_.reset();
+    lock.unlock();
+    complete(std::move(h));
+  }
+
+  // Called with the lock held, after a request left the queue.
+  void promote_room_waiter() {
+    if (room_waiters_.empty() || closed_) return;
+    RoomWaiter w = std::move(room_waiters_.front());
+    room_waiters_.pop_front();
+    w.env->seq = next_seq_++;
+    requests_.push_back(std::move(w.env));
+    complete(std::move(w.handler));
+  }
+
+  void cancel_room_wait(std::uint64_t id) {
+    std::unique_lock lock(mutex_);
+    for (auto it = room_waiters_.begin(); it != room_waiters_.end(); ++it) {
+      if (it->id != id) continue;
+      RoomWaiter w = std::move(*it);
+      room_waiters_.erase(it);
+      lock.unlock();
+      complete(std::move(w.handler), asio::error::operation_aborted);
+      return;
+    }
+  }
+
+  Strand strand_;
+  std::size_t capacity_;
+  mutable std::mutex mutex_;
+  std::deque<EnvelopePtr<A>> requests_;
+  std::deque<EnvelopePtr<A>> oneway_;
+  std::deque<RoomWaiter> room_waiters_;
+  std::optional<WaitHandler> receiver_;
+  bool closed_ = false;
+  bool stopped_ = false;
+  std::uint64_t next_seq_ = 1;
+  std::uint64_t next_waiter_id_ = 1;
+};
+
+}  // namespace detail
+}  // namespace tovrin::actor

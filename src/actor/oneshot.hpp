@@ -1,0 +1,200 @@
+// One-shot channels: a single value from one sender to one receiver.
+//
+// The sender learns when the receiver is gone (`is_closed`, and an optional callback
+// the actor runtime uses to abandon a handler whose asker stopped waiting). The
+// receiver learns when the sender went away without a value (RecvError::Closed).
+// A receive that is cancelled while it waits throws, so the code after it never runs.
+#pragma once
+
+#include "actor/detail/waiter.hpp"
+#include "actor/errors.hpp"
+#include "report/result.hpp"
+
+#include <boost/asio/associated_cancellation_slot.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/error.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace tovrin::actor {
+
+namespace detail {
+
+template <class T>
+struct OneshotState : std::enable_shared_from_this<OneshotState<T>> {
+  std::mutex mutex;
+  std::optional<T> value;
+  bool sender_alive = true;
+  bool receiver_alive = true;
+  std::optional<WaitHandler> waiter;
+  std::function<void()> on_receiver_gone;
+
+  void cancel_wait() {
+    std::unique_lock lock(mutex);
+    if (!waiter) return;
+    WaitHandler h = std::move(*waiter);
+    waiter.reset();
+    lock.unlock();
+    complete(std::move(h), asio::error::operation_aborted);
+  }
+
+  template <class Token>
+  auto async_wait(Token&& token) {
+    return asio::async_initiate<Token, void(boost::system::error_code)>(
+        [self = this->shared_from_this()](auto handler) {
+          auto slot = asio::get_associated_cancellation_slot(handler);
+          std::unique_lock lock(self->mutex);
+          if (self->value || !self->sender_alive) {
+            lock.unlock();
+            complete(WaitHandler(std::move(handler)));
+            return;
+          }
+          self->waiter.emplace(std::move(handler));
+          if (slot.is_connected()) {
+            slot.assign([weak = std::weak_ptr<OneshotState>(self)](asio::cancellation_type) {
+              if (auto s = weak.lock()) s->cancel_wait();
+            });
+          }
+        },
+        token);
+  }
+};
+
+}  // namespace detail
+
+template <class T>
+class OneshotSender {
+ public:
+  OneshotSender() = default;
+  explicit OneshotSender(std::shared_ptr<detail::OneshotState<T>> s) : state_(std::move(s)) {}
+  OneshotSender(OneshotSender&&) noexcept = default;
+  OneshotSender& operator=(OneshotSender&& other) noexcept {
+    if (this != &other) {
+      release();
+      state_ = std::move(other.state_);
+    }
+    return *this;
+  }
+  ~OneshotSender() { release(); }
+
+  // Delivers the value; false (and the value is dropped) when the receiver is gone.
+  bool send(T value) {
+    if (!state_) return false;
+    auto s = std::move(state_);
+    std::unique_lock lock(s->mutex);
+    s->sender_alive = false;
+    if (!s->receiver_alive) return false;
+    s->value.emplace(std::move(value));
+    auto waiter = std::move(s->waiter);
+    s->waiter.reset();
+    lock.unlock();
+    detail::complete(waiter);
+    return true;
+  }
+
+  // True when nobody waits for the value any more.
+  bool is_closed() const {
+    if (!state_) return true;
+    std::lock_guard lock(state_->mutex);
+    return !state_->receiver_alive;
+  }
+
+  // Runs `callback` (on the receiver's thread, or at once) when the receiver goes away.
+  void on_receiver_gone(std::function<void()> callback) {
+    if (!state_) return;
+    std::unique_lock lock(state_->mutex);
+    if (!state_->receiver_alive) {
+      lock.unlock();
+      callback();
+      return;
+    }
+    state_->on_receiver_gone = std::move(callback);
+  }
+
+ private:
+  void release() {
+    if (!state_) return;
+    auto s = std::move(state_);
+    std::unique_lock lock(s->mutex);
+    s->sender_alive = false;
+    s->on_receiver_gone = nullptr;
+    auto waiter = std::move(s->waiter);
+    s->waiter.reset();
+    lock.unlock();
+    detail::complete(waiter);
+  }
+
+  std::shared_ptr<detail::OneshotState<T>> state_;
+};
+
+template <class T>
+class OneshotReceiver {
+ public:
+  OneshotReceiver() = default;
+  explicit OneshotReceiver(std::shared_ptr<detail::OneshotState<T>> s) : state_(std::move(s)) {}
+  OneshotReceiver(OneshotReceiver&&) noexcept = default;
+  OneshotReceiver& operator=(OneshotReceiver&& other) noexcept {
+    if (this != &other) {
+      release();
+      state_ = std::move(other.state_);
+    }
+    return *this;
+  }
+  ~OneshotReceiver() { release(); }
+
+  // Waits for the value. Throws when the wait is cancelled.
+  asio::awaitable<Result<T, Report<RecvError>>> recv() {
+    if (!state_) co_return fail(Report<RecvError>(RecvError::Closed));
+    if (auto v = try_take()) co_return std::move(*v);
+    co_await state_->async_wait(asio::use_awaitable);
+    if (auto v = try_take()) co_return std::move(*v);
+    co_return fail(Report<RecvError>(RecvError::Closed));
+  }
+
+  // The value when it has already arrived.
+  std::optional<T> try_take() {
+    if (!state_) return std::nullopt;
+    std::lock_guard lock(state_->mutex);
+    if (!state_->value) return std::nullopt;
+    std::optional<T> v = std::move(state_->value);
+    state_->value.reset();
+    return v;
+  }
+
+  // True when the value has arrived or can never arrive.
+  bool is_terminated() const {
+    if (!state_) return true;
+    std::lock_guard lock(state_->mutex);
+    return state_->value.has_value() || !state_->sender_alive;
+  }
+
+  bool valid() const { return state_ != nullptr; }
+
+ private:
+  void release() {
+    if (!state_) return;
+    auto s = std::move(state_);
+    std::unique_lock lock(s->mutex);
+    s->receiver_alive = false;
+    auto callback = std::move(s->on_receiver_gone);
+    s->on_receiver_gone = nullptr;
+    lock.unlock();
+    if (callback) callback();
+  }
+
+  std::shared_ptr<detail::OneshotState<T>> state_;
+};
+
+template <class T>
+std::pair<OneshotSender<T>, OneshotReceiver<T>> oneshot() {
+  auto s = std::make_shared<detail::OneshotState<T>>();
+  return {OneshotSender<T>(s), OneshotReceiver<T>(s)};
+}
+
+}  // namespace tovrin::actor

@@ -1,0 +1,276 @@
+#include "actor/actor.hpp"
+#include "runtime/runtime.hpp"
+#include "runtime/timeout.hpp"
+#include "support/run_sync.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace tovrin {
+namespace {
+
+using namespace std::chrono_literals;
+using actor::AskError;
+
+// A gate that handlers can wait on until the test opens it.
+struct Gate {
+  explicit Gate(asio::any_io_executor ex) : timer(ex, Clock::time_point::max()) {}
+  asio::awaitable<void> wait() {
+    if (opened) co_return;
+    auto [ec] = co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+    if (ec && !opened) throw boost::system::system_error(ec);
+  }
+  void open() {
+    asio::post(timer.get_executor(), [this] {
+      opened = true;
+      timer.cancel();
+    });
+  }
+  asio::steady_timer timer;
+  std::atomic<bool> opened{false};
+};
+
+struct Shared {
+  std::mutex m;
+  std::vector<int> handled;
+  std::atomic<int> in_handler{0};
+  std::atomic<int> max_in_handler{0};
+  std::atomic<int> after_await{0};
+  std::atomic<int> finished_run_to_end{0};
+  std::atomic<bool> destroyed{false};
+  void record(int v) {
+    std::lock_guard l(m);
+    handled.push_back(v);
+  }
+};
+
+struct Echo {
+  using Reply = int;
+  int value;
+};
+struct Slow {  // waits at the gate, then answers
+  using Reply = int;
+  int value;
+};
+struct SlowToEnd {
+  using Reply = int;
+  static constexpr bool kRunToEnd = true;
+  int value;
+};
+struct Note {
+  int value;
+};
+struct Drop {  // the handler throws: its reply is dropped
+  using Reply = int;
+};
+
+class Probe : public actor::Actor<Probe> {
+ public:
+  Probe(std::shared_ptr<Shared> s, std::shared_ptr<Gate> g) : shared_(std::move(s)), gate_(std::move(g)) {}
+  Probe(Probe&&) = default;
+  ~Probe() {
+    if (shared_) shared_->destroyed = true;
+  }
+
+  int handle(Echo m) {
+    shared_->record(m.value);
+    return m.value;
+  }
+  asio::awaitable<int> handle(Slow m) {
+    enter();
+    co_await gate_->wait();
+    shared_->after_await++;
+    shared_->record(m.value);
+    leave();
+    co_return m.value;
+  }
+  asio::awaitable<int> handle(SlowToEnd m) {
+    co_await sleep_for(50ms);
+    shared_->finished_run_to_end++;
+    co_return m.value;
+  }
+  void handle(Note m) { shared_->record(m.value); }
+  int handle(Drop) { throw std::runtime_error("boom"); }
+
+ private:
+  void enter() {
+    int now = ++shared_->in_handler;
+    int prev = shared_->max_in_handler.load();
+    while (now > prev && !shared_->max_in_handler.compare_exchange_weak(prev, now)) {
+    }
+  }
+  void leave() { --shared_->in_handler; }
+
+  std::shared_ptr<Shared> shared_;
+  std::shared_ptr<Gate> gate_;
+};
+
+class ActorRuntime : public ::testing::Test {
+ protected:
+  Runtime rt{4};
+  std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+  std::shared_ptr<Gate> gate = std::make_shared<Gate>(rt.executor());
+
+  actor::Address<Probe> start() { return actor::spawn(rt.executor(), Probe(shared, gate)); }
+
+  template <class T>
+  T run(asio::awaitable<T> op) {
+    return test::run_sync(rt, std::move(op));
+  }
+};
+
+TEST_F(ActorRuntime, OneSendersRequestsAreHandledInOrder) {
+  auto addr = start();
+  auto sum = run([&]() -> asio::awaitable<int> {
+    int total = 0;
+    for (int i = 0; i < 100; ++i) {
+      auto r = co_await addr.ask(Echo{i});
+      total += r.value();
+    }
+    co_return total;
+  }());
+  EXPECT_EQ(sum, 4950);
+  std::vector<int> expected(100);
+  for (int i = 0; i < 100; ++i) expected[i] = i;
+  EXPECT_EQ(shared->handled, expected);
+}
+
+TEST_F(ActorRuntime, AHandlerThatWaitsKeepsTheNextMessageOut) {
+  auto addr = start();
+  auto results = run([&]() -> asio::awaitable<std::vector<int>> {
+    std::vector<actor::OneshotReceiver<int>> pending;
+    for (int i = 0; i < 5; ++i) pending.push_back((co_await addr.send(Slow{i})).value());
+    auto note_sent = addr.tell(Note{99});
+    EXPECT_TRUE(note_sent);
+    co_await sleep_for(30ms);
+    EXPECT_TRUE(shared->handled.empty());
+    gate->open();
+    std::vector<int> out;
+    for (auto& p : pending) out.push_back((co_await p.recv()).value());
+    co_return out;
+  }());
+  EXPECT_EQ(results, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(shared->max_in_handler.load(), 1);
+  EXPECT_EQ(shared->handled, (std::vector<int>{0, 1, 2, 3, 4, 99}));
+}
+
+TEST_F(ActorRuntime, RequestsBeyondTheMailboxWaitForRoomOneWayMessagesDoNot) {
+  auto addr = start();
+  run([&]() -> asio::awaitable<void> {
+    std::vector<actor::OneshotReceiver<int>> pending;
+    // The first request is taken by the handler, which waits at the gate.
+    pending.push_back((co_await addr.send(Slow{0})).value());
+    co_await sleep_for(20ms);
+    for (int i = 1; i <= 16; ++i) pending.push_back((co_await addr.send(Echo{i})).value());
+    // The mailbox is full: a further send waits until a place frees.
+    auto extra = co_await within(addr.send(Echo{17}), 50ms);
+    EXPECT_FALSE(extra.has_value());
+    // One-way messages are never bounded.
+    for (int i = 0; i < 1000; ++i) EXPECT_TRUE(addr.tell(Note{1000 + i}));
+    gate->open();
+    auto late = co_await within(addr.send(Echo{18}), 5s);
+    EXPECT_TRUE(late.has_value() && late->ok());
+    for (auto& p : pending) EXPECT_TRUE((co_await p.recv()).ok());
+  }());
+  // The request whose sender gave up waiting for room was never handled.
+  std::lock_guard l(shared->m);
+  EXPECT_EQ(std::count(shared->handled.begin(), shared->handled.end(), 17), 0);
+}
+
+TEST_F(ActorRuntime, DroppingTheLastAddressEndsTheActorAfterItsQueueDrains) {
+  auto addr = start();
+  for (int i = 0; i < 10; ++i) addr.tell(Note{i});
+  actor::Address<Probe> copy = addr;
+  addr = {};
+  EXPECT_FALSE(copy.is_closed());
+  copy = {};
+  for (int i = 0; i < 200 && !shared->destroyed; ++i) std::this_thread::sleep_for(5ms);
+  EXPECT_TRUE(shared->destroyed);
+  EXPECT_EQ(shared->handled.size(), 10u);
+}
+
+TEST_F(ActorRuntime, AskAfterStopFailsAsClosedAndADroppedReplyIsToldApart) {
+  auto addr = start();
+  auto dropped = run(addr.ask(Drop{}));
+  ASSERT_FALSE(dropped.ok());
+  EXPECT_EQ(dropped.error().kind(), AskError::ReplyDropped);
+  addr.stop();
+  auto closed = run(addr.ask(Echo{1}));
+  ASSERT_FALSE(closed.ok());
+  EXPECT_EQ(closed.error().kind(), AskError::MailboxClosed);
+  EXPECT_TRUE(addr.is_closed());
+  EXPECT_FALSE(addr.tell(Note{1}));
+}
+
+TEST_F(ActorRuntime, AnAskerThatTimesOutAbandonsItsHandler) {
+  auto addr = start();
+  auto outcome = run(within(addr.ask(Slow{1}), 30ms));
+  EXPECT_FALSE(outcome.has_value());
+  gate->open();
+  // The actor goes on with the next message; the abandoned code never ran.
+  EXPECT_EQ(run(addr.ask(Echo{2})).value(), 2);
+  EXPECT_EQ(shared->after_await.load(), 0);
+  EXPECT_EQ(shared->handled, (std::vector<int>{2}));
+}
+
+TEST_F(ActorRuntime, ARunToEndHandlerFinishesAfterItsAskerLeft) {
+  auto addr = start();
+  auto outcome = run(within(addr.ask(SlowToEnd{1}), 10ms));
+  EXPECT_FALSE(outcome.has_value());
+  EXPECT_EQ(run(addr.ask(Echo{2})).value(), 2);
+  EXPECT_EQ(shared->finished_run_to_end.load(), 1);
+}
+
+TEST_F(ActorRuntime, ARequestWhoseAskerLeftBeforeItStartedIsSkipped) {
+  auto addr = start();
+  run([&]() -> asio::awaitable<void> {
+    auto first = (co_await addr.send(Slow{1})).value();
+    {
+      auto queued = (co_await addr.send(Echo{7})).value();
+      // `queued` goes out of scope: its asker is gone before the handler starts.
+    }
+    gate->open();
+    EXPECT_EQ((co_await first.recv()).value(), 1);
+    EXPECT_EQ((co_await addr.ask(Echo{8})).value(), 8);
+  }());
+  EXPECT_EQ(shared->handled, (std::vector<int>{1, 8}));
+}
+
+struct WithHook : actor::Actor<WithHook> {
+  std::shared_ptr<std::vector<int>> log;
+  asio::awaitable<void> started() {
+    log->push_back(0);
+    co_return;
+  }
+  int handle(Echo m) {
+    log->push_back(m.value);
+    return static_cast<int>(log->size());
+  }
+};
+
+TEST(ActorStart, TheStartHookRunsBeforeTheFirstMessage) {
+  Runtime rt(2);
+  auto log = std::make_shared<std::vector<int>>();
+  WithHook a;
+  a.log = log;
+  auto addr = actor::spawn(rt.executor(), std::move(a));
+  EXPECT_EQ(test::run_sync(rt, addr.ask(Echo{5})).value(), 2);
+  EXPECT_EQ(*log, (std::vector<int>{0, 5}));
+}
+
+TEST(ActorAddress, ADefaultAddressIsClosed) {
+  Runtime rt(1);
+  actor::Address<Probe> none;
+  EXPECT_TRUE(none.is_closed());
+  auto r = test::run_sync(rt, none.ask(Echo{1}));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().kind(), AskError::MailboxClosed);
+}
+
+}  // namespace
+}  // namespace tovrin
