@@ -152,11 +152,13 @@ TEST_F(ActorRuntime, AHandlerThatWaitsKeepsTheNextMessageOut) {
     gate->open();
     std::vector<int> out;
     for (auto& p : pending) out.push_back((co_await p.recv()).value());
+    // Requests and one-way messages are taken in order of arrival.
+    EXPECT_TRUE((co_await addr.ask(Echo{100})).ok());
     co_return out;
   }());
   EXPECT_EQ(results, (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_EQ(shared->max_in_handler.load(), 1);
-  EXPECT_EQ(shared->handled, (std::vector<int>{0, 1, 2, 3, 4, 99}));
+  EXPECT_EQ(shared->handled, (std::vector<int>{0, 1, 2, 3, 4, 99, 100}));
 }
 
 TEST_F(ActorRuntime, RequestsBeyondTheMailboxWaitForRoomOneWayMessagesDoNot) {
