@@ -112,6 +112,7 @@ struct Selection {
 };
 
 struct VariableDefinition {
+  std::string_view description;  // empty when there is none
   std::string_view name;  // without '$'
   SourceLocation name_location;
   TypeRef type;
@@ -124,6 +125,7 @@ enum class OperationType : std::uint8_t { Query, Mutation, Subscription };
 
 struct OperationDefinition {
   OperationType operation = OperationType::Query;
+  std::string_view description;  // empty when there is none
   std::string_view name;  // empty for an anonymous operation
   std::vector<VariableDefinition> variable_definitions;
   std::vector<Directive> directives;
@@ -132,6 +134,7 @@ struct OperationDefinition {
 };
 
 struct FragmentDefinition {
+  std::string_view description;  // empty when there is none
   std::string_view name;
   std::string_view type_condition;
   SourceLocation type_condition_location;
