@@ -1,0 +1,26 @@
+// Fetch: runs a query on the live configuration and replies with its value. The
+// query is a plain function of a `const Config&`; it never waits. Nothing is copied
+// unless the query copies it, and nothing is written.
+//
+//   auto entry = co_await config.ask(Fetch{[id](const Config& c) { ... }});
+#pragma once
+
+#include "server/actors/config/config_manager.hpp"
+
+namespace tovrin {
+
+template <class F>
+struct Fetch {
+  using Reply = config_detail::ValueOf<std::invoke_result_t<F&, const Config&>>;
+  F query;
+};
+
+template <class F>
+Fetch(F) -> Fetch<F>;
+
+template <class F>
+typename Fetch<F>::Reply ConfigManager::handle(Fetch<F> msg) {
+  return config_detail::call(msg.query, std::as_const(config_));
+}
+
+}  // namespace tovrin

@@ -1,0 +1,12 @@
+// GetConfig: a deep copy of the whole configuration; later changes never show in it.
+#pragma once
+
+#include "server/actors/config/config_manager.hpp"
+
+namespace tovrin {
+
+struct GetConfig {
+  using Reply = Config;
+};
+
+}  // namespace tovrin

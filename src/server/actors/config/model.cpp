@@ -1,0 +1,7 @@
+#include "server/actors/config/model.hpp"
+
+namespace tovrin {
+
+Config default_config() { return Config{new_uuid(), Config::kDefaultName, ScalesConfig{}}; }
+
+}  // namespace tovrin

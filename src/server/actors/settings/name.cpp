@@ -1,0 +1,25 @@
+#include "server/actors/settings/name.hpp"
+
+#include "server/actors/config/get_config.hpp"
+#include "server/actors/config/update_config.hpp"
+#include "server/actors/settings/settings_manager.hpp"
+
+#include <utility>
+
+namespace tovrin {
+
+asio::awaitable<GetName::Reply> SettingsManager::handle(GetName) {
+  auto config = co_await config_manager_.ask(GetConfig{});
+  if (!config) co_return fail(wrap(GetNameError::UnableToGetConfig, config.error()));
+  co_return std::move(config->name);
+}
+
+asio::awaitable<UpdateName::Reply> SettingsManager::handle(UpdateName msg) {
+  auto reply = co_await config_manager_.ask(
+      UpdateConfig{[name = std::move(msg.name)](Config& config) mutable { config.name = std::move(name); }});
+  if (!reply) co_return fail(wrap(UpdateNameError::UnableToUpdateConfig, reply.error()));
+  if (!*reply) co_return fail(wrap(UpdateNameError::UnableToUpdateConfig, reply->error()));
+  co_return Unit{};
+}
+
+}  // namespace tovrin
