@@ -1,7 +1,63 @@
-// The headless back end: the API server under its supervisor, without the desktop shell.
+// The headless back end: the API server under its supervisor, without the desktop
+// shell. Command-line arguments are not used.
+#include "app/single_instance.hpp"
+#include "app/start_up.hpp"
+#include "app/supervisor.hpp"
+#include "app/test_settings.hpp"
+#include "platform/config_dir.hpp"
 #include "runtime/logging.hpp"
+#include "runtime/runtime.hpp"
+#include "server/server/run_server.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace {
+
+[[noreturn]] void stop_process(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::exit(EXIT_FAILURE);
+}
+
+}  // namespace
 
 int main() {
-  tovrin::init_logging();
+  using namespace tovrin;
+
+  std::unique_ptr<Runtime> runtime;
+  try {
+    runtime = std::make_unique<Runtime>();  // one worker per logical processor
+  } catch (const std::exception& e) {
+    stop_process(std::string("Failed building the Runtime: ") + e.what());
+  }
+
+  init_logging();
+
+  auto config_path = platform::config_file_path();
+  if (!config_path) stop_process(config_path.error().to_string());
+
+  const std::uint16_t port = app::api_port_for_tests(server::kApiPort);
+  if (auto probe = app::probe_port(port); !probe) {
+    stop_process(probe.error().to_string() + ": " + probe.error().cause()->message);
+  }
+
+  auto run = [port](std::filesystem::path path) {
+    server::RunOptions options;
+    options.port = port;
+    return server::run_server(std::move(path), app::start_api, std::move(options));
+  };
+  boost::asio::co_spawn(runtime->executor(),
+                        app::supervise_server(std::move(config_path).value(), run,
+                                              app::restart_delay_for_tests(app::kRestartDelay)),
+                        boost::asio::detached);
+
+  // The workers serve for the life of the process.
+  runtime->join();
   return 0;
 }

@@ -1,0 +1,24 @@
+// The single-instance probe: at start the program binds the API port and releases it
+// at once; when the bind fails another instance is taken to be running.
+#pragma once
+
+#include "report/report.hpp"
+#include "report/result.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+namespace tovrin::app {
+
+enum class ProbeError { PortInUse };
+
+constexpr std::string_view message(ProbeError) {
+  return "Port 54133 seems to be in use. Probably another instance of Tovrin One is already running.";
+}
+constexpr std::string_view debug_name(ProbeError) { return "PortInUse"; }
+
+// A plain blocking bind and listen (backlog 128, no address reuse) on 0.0.0.0:`port`,
+// closed at once. The cause of a failure carries the system's reason.
+Result<Unit, Report<ProbeError>> probe_port(std::uint16_t port);
+
+}  // namespace tovrin::app

@@ -1,0 +1,16 @@
+// Settings that only tests use, read from the environment of the headless back end.
+// Unset, the program runs with its fixed values.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace tovrin::app {
+
+// TOVRIN_TEST_RESTART_DELAY_MS: the supervisor's pause between runs, in milliseconds.
+std::chrono::steady_clock::duration restart_delay_for_tests(std::chrono::steady_clock::duration fixed);
+
+// TOVRIN_TEST_API_PORT: the API port (probe and server), so tests can run side by side.
+std::uint16_t api_port_for_tests(std::uint16_t fixed);
+
+}  // namespace tovrin::app

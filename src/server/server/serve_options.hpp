@@ -1,0 +1,20 @@
+// Settings of the serving side of a run; the defaults are the fixed values of the
+// API server, tests scale them down.
+#pragma once
+
+#include "server/server/constants.hpp"
+#include "server/server/line_printer.hpp"
+
+#include <chrono>
+#include <cstddef>
+
+namespace tovrin::server {
+
+struct ServeOptions {
+  std::chrono::steady_clock::duration keep_alive_interval = kKeepAliveInterval;
+  std::chrono::steady_clock::duration accept_error_pause = kAcceptErrorPause;
+  std::size_t body_limit = kRequestBodyLimit;
+  LinePrinter print = print_to_stdout;
+};
+
+}  // namespace tovrin::server
