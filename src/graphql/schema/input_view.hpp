@@ -6,6 +6,7 @@
 
 #include <boost/json/value.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ class InputView {
   // String: its text; Enum: the name; Variable: the name without '$'.
   std::string_view text() const;
   bool boolean() const;
+  // List: the number of entries and each entry.
+  std::size_t list_size() const;
+  InputView item(std::size_t index) const;
 
   // The value in GraphQL syntax, as error messages show it: null, "text", $name, [1, 2],
   // {key: value}. JSON strings print as strings, JSON numbers in their shortest form.

@@ -71,6 +71,7 @@ class RequestContext {
 };
 
 class ObjectType;
+class Schema;
 struct FieldDefinition;
 
 // What a resolver sees of one field being resolved.
@@ -80,6 +81,7 @@ struct FieldParams {
   const RequestContext& context;
   const FieldDefinition& field;
   const ObjectType& parent_type;
+  const Schema& schema;
 };
 
 // A resolver's answer: ready now (a value or an error), or later (an awaitable). Ready

@@ -28,6 +28,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -119,10 +120,14 @@ class ScalarType final : public NamedType {
   Result<boost::json::value, std::string> parse(const InputView& input) const { return parse_(input); }
   Result<boost::json::value, std::string> serialize(const ResolvedValue& value) const { return serialize_(value); }
   const std::string& specified_by_url() const { return specified_by_url_; }
+  enum class Builtin : std::uint8_t { None, String, Int, Float, Boolean, Id };
   // String, Int, Float, Boolean, ID.
-  bool is_builtin() const;
+  bool is_builtin() const { return builtin_ != Builtin::None; }
+  Builtin builtin() const { return builtin_; }
 
  private:
+  friend class SchemaBuilder;
+  Builtin builtin_ = Builtin::None;
   ScalarParse parse_;
   ScalarSerialize serialize_;
   std::string specified_by_url_;
@@ -161,10 +166,15 @@ class ObjectType final : public NamedType {
   const std::vector<FieldDefinition>& fields() const { return fields_; }
   // The type's own fields and __typename (not __schema / __type: see Schema::find_field).
   const FieldDefinition* find_field(std::string_view name) const;
+  // The C++ type of the application's values of this type, when the builder knows it.
+  const std::type_info* cpp_type() const { return cpp_type_; }
 
  private:
   friend class SchemaBuilder;
+  friend class Schema;
   std::vector<FieldDefinition> fields_;
+  const std::type_info* cpp_type_ = nullptr;
+  const ObjectType* self_ = this;  // possible_types() of an object type is this one
 };
 
 // The concrete member of a union value: its object type and the member's own object.
@@ -185,10 +195,12 @@ class UnionType final : public NamedType {
   const std::vector<const ObjectType*>& possible_types() const { return members_; }
   bool has_member(const ObjectType& type) const;
   ResolvedMember resolve_type(const void* object) const { return resolve_type_(object); }
+  const std::type_info* cpp_type() const { return cpp_type_; }
 
  private:
   friend class SchemaBuilder;
   std::vector<const ObjectType*> members_;
+  const std::type_info* cpp_type_ = nullptr;
   ResolveType resolve_type_;
 };
 
