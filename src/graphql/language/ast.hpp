@@ -82,12 +82,14 @@ struct Field {
   std::vector<Directive> directives;
   SelectionSet selection_set;  // empty for a leaf
   SourceLocation location;     // of the alias, or of the name when there is no alias
+  SourceLocation selection_set_location;  // of the '{', when there is a selection set
 
   std::string_view response_name() const { return alias.empty() ? name : alias; }
 };
 
 struct FragmentSpread {
   std::string_view name;
+  SourceLocation name_location;
   std::vector<Directive> directives;
   SourceLocation location;  // of the '...'
 };
@@ -127,6 +129,7 @@ struct OperationDefinition {
   OperationType operation = OperationType::Query;
   std::string_view description;  // empty when there is none
   std::string_view name;  // empty for an anonymous operation
+  SourceLocation name_location;
   std::vector<VariableDefinition> variable_definitions;
   std::vector<Directive> directives;
   SelectionSet selection_set;
@@ -136,6 +139,7 @@ struct OperationDefinition {
 struct FragmentDefinition {
   std::string_view description;  // empty when there is none
   std::string_view name;
+  SourceLocation name_location;
   std::string_view type_condition;
   SourceLocation type_condition_location;
   std::vector<Directive> directives;

@@ -151,7 +151,7 @@ class Parser {
       return true;
     }
     if (!description(op.description) || !operation_type(op.operation)) return false;
-    if (peek(TokenKind::Name) && !name(op.name)) return false;
+    if (peek(TokenKind::Name) && !name(op.name, &op.name_location)) return false;
     if (optional(TokenKind::ParenL)) {
       do {
         if (!parse_variable_definition(op.variable_definitions.emplace_back())) return false;
@@ -172,15 +172,15 @@ class Parser {
     return parse_directives(def.directives, true);
   }
 
-  bool fragment_name(std::string_view& out) {
+  bool fragment_name(std::string_view& out, SourceLocation* location) {
     if (!error_ && token().value == "on" && token().kind != TokenKind::Eof) return unexpected();
-    return name(out);
+    return name(out, location);
   }
 
   bool parse_fragment_definition() {
     ast::FragmentDefinition def;
     def.location = token().location;
-    if (!description(def.description) || !expect_keyword("fragment") || !fragment_name(def.name)) return false;
+    if (!description(def.description) || !expect_keyword("fragment") || !fragment_name(def.name, &def.name_location)) return false;
     if (!expect_keyword("on") || !name(def.type_condition, &def.type_condition_location)) return false;
     if (!parse_directives(def.directives, false) || !parse_selection_set(def.selection_set)) return false;
     document_.definitions.emplace_back(std::move(def));
@@ -210,7 +210,10 @@ class Parser {
         field.name = first;
       }
       if (!parse_arguments(field.arguments, false) || !parse_directives(field.directives, false)) return false;
-      if (peek(TokenKind::BraceL)) return parse_selection_set(field.selection_set);
+      if (peek(TokenKind::BraceL)) {
+        field.selection_set_location = token().location;
+        return parse_selection_set(field.selection_set);
+      }
       return !error_;
     }
     const SourceLocation location = token().location;
@@ -219,7 +222,7 @@ class Parser {
     if (!has_type_condition && peek(TokenKind::Name)) {
       ast::FragmentSpread& spread = out.node.emplace<ast::FragmentSpread>();
       spread.location = location;
-      if (!fragment_name(spread.name)) return false;
+      if (!fragment_name(spread.name, &spread.name_location)) return false;
       return parse_directives(spread.directives, false);
     }
     ast::InlineFragment& fragment = out.node.emplace<ast::InlineFragment>();
