@@ -42,12 +42,15 @@ class Actor {
   }
   // The actor's strand: work posted here runs between its messages.
   asio::any_io_executor executor() const { return executor_; }
+  // The runtime beneath the strand: where tasks that the actor spawns run.
+  asio::any_io_executor runtime_executor() const { return runtime_executor_; }
 
  private:
   friend struct detail::Attach;
   std::weak_ptr<detail::Handle<A>> handle_;
   std::weak_ptr<detail::Mailbox<A>> mailbox_;
   asio::any_io_executor executor_;
+  asio::any_io_executor runtime_executor_;
 };
 
 namespace detail {
@@ -97,6 +100,7 @@ struct Attach {
     a.handle_ = h;
     a.mailbox_ = m;
     a.executor_ = m->strand();
+    a.runtime_executor_ = m->strand().get_inner_executor();
   }
 };
 
