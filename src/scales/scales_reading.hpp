@@ -14,6 +14,8 @@ struct ScalesReading {
     if (unit == UnitOfMass::Kilogram) return weight;
     return weight * factor_to_kg(unit);
   }
+
+  friend bool operator==(const ScalesReading&, const ScalesReading&) = default;
 };
 
 }  // namespace tovrin
