@@ -1,0 +1,39 @@
+#include "graphql/validation/rules/rules.hpp"
+
+namespace tovrin::graphql::validation {
+namespace {
+
+// A directive that is not repeatable may stand only once on a node.
+class UniqueDirectivesPerLocation final : public Visitor {
+ public:
+  explicit UniqueDirectivesPerLocation(ValidationContext& c) : context_(c) {}
+  void enter_operation(const ast::OperationDefinition& op) override { check(op.directives); }
+  void enter_fragment_definition(const ast::FragmentDefinition& f) override { check(f.directives); }
+  void enter_variable_definition(const ast::VariableDefinition& v) override { check(v.directives); }
+  void enter_field(const ast::Field& f) override { check(f.directives); }
+  void enter_fragment_spread(const ast::FragmentSpread& s) override { check(s.directives); }
+  void enter_inline_fragment(const ast::InlineFragment& f) override { check(f.directives); }
+
+ private:
+  void check(const std::vector<ast::Directive>& directives) {
+    for (std::size_t i = 0; i < directives.size(); ++i) {
+      const DirectiveDefinition* def = context_.schema().find_directive(directives[i].name);
+      if (def == nullptr || def->repeatable) continue;
+      for (std::size_t j = 0; j < i; ++j) {
+        if (directives[j].name != directives[i].name) continue;
+        context_.report(
+            "The directive \"@" + std::string(directives[i].name) + "\" can only be used once at this location.",
+            {directives[j].location, directives[i].location});
+        break;
+      }
+    }
+  }
+
+  ValidationContext& context_;
+};
+
+}  // namespace
+
+RulePtr unique_directives_per_location(ValidationContext& c) { return std::make_unique<UniqueDirectivesPerLocation>(c); }
+
+}  // namespace tovrin::graphql::validation
