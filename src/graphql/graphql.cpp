@@ -1,0 +1,194 @@
+#include "graphql/graphql.hpp"
+
+#include "graphql/execution/json_writer.hpp"
+#include "graphql/execution/variables.hpp"
+
+#include <boost/json/parse.hpp>
+
+namespace tovrin::graphql {
+
+namespace asio = boost::asio;
+namespace json = boost::json;
+
+namespace {
+
+constexpr std::string_view kSubscriptionRefused = "Subscription operations are only served over WebSocket";
+
+Response refused(std::vector<GraphQLError> errors) {
+  Response r;
+  r.errors = std::move(errors);
+  r.refused = true;
+  return r;
+}
+
+Response from_result(execution::ExecutionResult result) {
+  Response r;
+  r.data = std::move(result.data);
+  r.errors = std::move(result.errors);
+  return r;
+}
+
+// Everything that can refuse a request before execution.
+struct Ready {
+  std::shared_ptr<const PreparedDocument> prepared;
+  const ast::OperationDefinition* operation = nullptr;
+  VariableValues variables;
+};
+
+Result<Ready, Response> get_ready(const Schema& schema, DocumentCache& cache, const Request& request) {
+  Ready ready;
+  ready.prepared = cache.get(request.query, schema);
+  if (!ready.prepared->ok()) return fail(refused(ready.prepared->errors));
+  std::optional<std::string_view> name;
+  if (request.operation_name) name = *request.operation_name;
+  auto op = execution::get_operation(*ready.prepared->document, name);
+  if (!op) return fail(refused({std::move(op).error()}));
+  ready.operation = op.value();
+  const json::object* variables = request.variables ? &*request.variables : nullptr;
+  auto coerced = execution::coerce_variables(schema, *ready.operation, variables);
+  if (!coerced) return fail(refused(std::move(coerced).error()));
+  ready.variables = std::move(coerced).value();
+  return ready;
+}
+
+}  // namespace
+
+Result<Request, std::string> parse_request(const json::value& value) {
+  if (!value.is_object()) return fail(std::string("Expected a GraphQL request object"));
+  const json::object& o = value.get_object();
+  Request r;
+  const json::value* query = o.if_contains("query");
+  if (query == nullptr || !query->is_string()) return fail(std::string("Expected `query` to be a string"));
+  r.query = std::string(query->get_string());
+  if (const json::value* name = o.if_contains("operationName"); name != nullptr && !name->is_null()) {
+    if (!name->is_string()) return fail(std::string("Expected `operationName` to be a string or null"));
+    r.operation_name = std::string(name->get_string());
+  }
+  if (const json::value* vars = o.if_contains("variables"); vars != nullptr && !vars->is_null()) {
+    if (!vars->is_object()) return fail(std::string("Expected `variables` to be an object or null"));
+    r.variables = vars->get_object();
+  }
+  return r;
+}
+
+Result<RequestBody, std::string> parse_request_body(std::string_view body) {
+  boost::system::error_code ec;
+  json::value value = json::parse(body, ec);
+  if (ec) return fail("Invalid JSON body: " + ec.message());
+  RequestBody out;
+  if (value.is_array()) {
+    out.batch = true;
+    const json::array& items = value.get_array();
+    if (items.empty()) return fail(std::string("Expected at least one GraphQL request in the batch"));
+    out.requests.reserve(items.size());
+    for (const json::value& item : items) {
+      auto r = parse_request(item);
+      if (!r) return fail(std::move(r).error());
+      out.requests.push_back(std::move(r).value());
+    }
+    return out;
+  }
+  auto r = parse_request(value);
+  if (!r) return fail(std::move(r).error());
+  out.requests.push_back(std::move(r).value());
+  return out;
+}
+
+json::value Response::to_json() const {
+  json::object out;
+  if (!errors.empty()) out.emplace("errors", graphql::to_json(errors));
+  if (data) out.emplace("data", *data);
+  return out;
+}
+
+std::string Response::to_json_text() const {
+  std::string out;
+  out += '{';
+  bool first = true;
+  if (!errors.empty()) {
+    out += "\"errors\":";
+    write_json(graphql::to_json(errors), out);
+    first = false;
+  }
+  if (data) {
+    if (!first) out += ',';
+    out += "\"data\":";
+    write_json(*data, out);
+  }
+  out += '}';
+  return out;
+}
+
+std::string batch_to_json_text(const std::vector<Response>& responses) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < responses.size(); ++i) {
+    if (i > 0) out += ',';
+    out += responses[i].to_json_text();
+  }
+  out += ']';
+  return out;
+}
+
+struct ResponseStream::State {
+  std::shared_ptr<const Schema> schema;
+  Ready ready;
+  RequestContext context;
+  bool done = false;
+  // Refers to everything above, so it is declared (and destroyed) last.
+  std::optional<execution::SubscriptionStream> subscription;
+};
+
+ResponseStream::ResponseStream(std::unique_ptr<State> state) : state_(std::move(state)) {}
+ResponseStream::ResponseStream(ResponseStream&&) noexcept = default;
+ResponseStream& ResponseStream::operator=(ResponseStream&&) noexcept = default;
+ResponseStream::~ResponseStream() = default;
+
+asio::awaitable<std::optional<Response>> ResponseStream::next() {
+  if (!state_ || state_->done) co_return std::nullopt;
+  State& st = *state_;
+  if (st.subscription) {
+    auto result = co_await st.subscription->next();
+    if (!result) {
+      st.done = true;
+      st.subscription.reset();
+      co_return std::nullopt;
+    }
+    co_return from_result(std::move(*result));
+  }
+  st.done = true;
+  auto result = co_await execution::execute(*st.schema, *st.ready.prepared->document, *st.ready.operation,
+                                            st.ready.variables, st.context);
+  co_return from_result(std::move(result));
+}
+
+Engine::Engine(std::shared_ptr<const Schema> schema, std::size_t cache_capacity)
+    : schema_(std::move(schema)), cache_(cache_capacity) {}
+
+asio::awaitable<Response> Engine::execute(Request request, RequestContext context) const {
+  auto ready = get_ready(*schema_, cache_, request);
+  if (!ready) co_return std::move(ready).error();
+  if (ready->operation->operation == ast::OperationType::Subscription) {
+    co_return refused({GraphQLError{std::string(kSubscriptionRefused), {ready->operation->location}, {}}});
+  }
+  auto result = co_await execution::execute(*schema_, *ready->prepared->document, *ready->operation,
+                                            ready->variables, context);
+  co_return from_result(std::move(result));
+}
+
+asio::awaitable<Result<ResponseStream, Response>> Engine::subscribe(Request request, RequestContext context) const {
+  auto ready = get_ready(*schema_, cache_, request);
+  if (!ready) co_return fail(std::move(ready).error());
+  auto state = std::make_unique<ResponseStream::State>();
+  state->schema = schema_;
+  state->ready = std::move(ready).value();
+  state->context = std::move(context);
+  if (state->ready.operation->operation == ast::OperationType::Subscription) {
+    auto started = co_await execution::subscribe(*schema_, *state->ready.prepared->document, *state->ready.operation,
+                                                 state->ready.variables, state->context);
+    if (!started) co_return fail(from_result(std::move(started).error()));
+    state->subscription.emplace(std::move(started).value());
+  }
+  co_return ResponseStream(std::move(state));
+}
+
+}  // namespace tovrin::graphql
