@@ -1,0 +1,39 @@
+#include "server/actors/scales/create_gg_scales.hpp"
+
+#include "server/actors/config/update_config.hpp"
+#include "server/actors/scales/scales_manager.hpp"
+
+namespace tovrin {
+
+bool port_is_taken(const ScalesMap& scales, const std::string& port_path, const Uuid* except) {
+  for (const auto& [id, entry] : scales) {
+    if (except != nullptr && id == *except) continue;
+    const auto* gg = std::get_if<GG>(&entry.driver);
+    if (gg != nullptr && gg->port_path == port_path) return true;
+  }
+  return false;
+}
+
+asio::awaitable<CreateGgScales::Reply> ScalesManager::handle(CreateGgScales msg) {
+  using E = CreateGgScalesError;
+  auto created = co_await config_.ask(TryUpdateConfig{
+      [msg = std::move(msg)](Config& c) -> Result<Scales, Report<PortIsAlreadyTaken>> {
+        auto& scales = c.scales.scales;
+        if (port_is_taken(scales, msg.port_path)) return fail(Report<PortIsAlreadyTaken>(PortIsAlreadyTaken{}));
+        Scales entry{.id = new_uuid(),
+                     .name = msg.name,
+                     .driver = GG{.port_path = msg.port_path, .baud_rate = msg.baud_rate},
+                     .use_absolute_value = msg.use_absolute_value};
+        scales.insert_or_assign(entry.id, entry);
+        return entry;
+      }});
+  if (!created) co_return fail(Report<E>(E::UnableToUpdateConfig, created.error()));
+  if (!created.value()) co_return fail(Report<E>(E::UnableToUpdateConfig, created.value().error()));
+  Scales entry = std::move(created.value()).value();
+  if (!self().tell(InitScales{.id = entry.id, .force = false})) {
+    co_return fail(Report<E>(E::UnableToInitScales, Report<actor::AskError>(actor::AskError::MailboxClosed)));
+  }
+  co_return entry;
+}
+
+}  // namespace tovrin

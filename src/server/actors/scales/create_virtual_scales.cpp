@@ -1,0 +1,23 @@
+#include "server/actors/scales/create_virtual_scales.hpp"
+
+#include "server/actors/config/update_config.hpp"
+#include "server/actors/scales/scales_manager.hpp"
+
+namespace tovrin {
+
+asio::awaitable<CreateVirtualScales::Reply> ScalesManager::handle(CreateVirtualScales msg) {
+  using E = CreateVirtualScalesError;
+  Scales entry{.id = new_uuid(),
+               .name = std::move(msg.name),
+               .driver = VirtualScales{.current_uom = msg.current_uom, .current_weight = msg.current_weight},
+               .use_absolute_value = msg.use_absolute_value};
+  auto created = co_await config_.ask(UpdateConfig{[entry](Config& c) {
+    c.scales.scales.insert_or_assign(entry.id, entry);
+    return entry;
+  }});
+  if (!created) co_return fail(Report<E>(E::UnableToUpdateConfig, created.error()));
+  if (!created.value()) co_return fail(Report<E>(E::UnableToUpdateConfig, created.value().error()));
+  co_return std::move(created.value()).value();
+}
+
+}  // namespace tovrin

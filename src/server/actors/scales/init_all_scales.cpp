@@ -1,0 +1,20 @@
+#include "server/actors/scales/init_all_scales.hpp"
+
+#include "server/actors/config/get_config.hpp"
+#include "server/actors/scales/scales_manager.hpp"
+
+#include <spdlog/spdlog.h>
+
+namespace tovrin {
+
+asio::awaitable<void> ScalesManager::handle(InitAllScales msg) {
+  auto config = co_await config_.ask(GetConfig{});
+  if (!config) {
+    spdlog::error("{}", Report<InitScalesError>(InitScalesError::UnableToLoadConfig, config.error()).chain());
+    co_return;
+  }
+  auto me = self();
+  for (const auto& [id, entry] : config->scales.scales) me.tell(InitScales{.id = id, .force = msg.force});
+}
+
+}  // namespace tovrin

@@ -1,0 +1,30 @@
+#include "server/actors/scales/init_scales.hpp"
+
+#include "server/actors/config/get_config.hpp"
+#include "server/actors/scales/scales_manager.hpp"
+
+#include <spdlog/spdlog.h>
+
+namespace tovrin {
+
+asio::awaitable<void> ScalesManager::handle(InitScales msg) {
+  auto config = co_await config_.ask(GetConfig{});
+  if (!config) {
+    spdlog::error("{}", Report<InitScalesError>(InitScalesError::UnableToLoadConfig, config.error()).chain());
+    co_return;
+  }
+  const auto& scales = config->scales.scales;
+  auto entry = scales.find(msg.id);
+  if (entry == scales.end()) co_return;
+  const auto* gg = std::get_if<GG>(&entry->second.driver);
+  if (gg == nullptr) co_return;
+  if (!msg.force && drivers_.contains(msg.id)) co_return;
+
+  // The old driver actor ends once no reading task holds its address any more.
+  drivers_.erase(msg.id);
+  auto factory = options_.make_factory(runtime_executor(), *gg);
+  auto driver_actor = actor::spawn(runtime_executor(), driver::ScalesDriverActor(std::move(factory), options_.driver_timings));
+  drivers_.emplace(msg.id, std::move(driver_actor));
+}
+
+}  // namespace tovrin
