@@ -251,6 +251,8 @@ class ConfigHandler {
   Config take_config() { return std::move(config_); }
   // The message of the handler's own failure; empty when the parser failed.
   const std::string& message() const { return message_; }
+  // Whether the token at fault ends with a character the parser has not counted.
+  bool stopped_before_closing() const { return closing_; }
 
  private:
   struct Frame {
@@ -279,6 +281,8 @@ class ConfigHandler {
 
   bool fail(json::error_code& ec, std::string message) {
     message_ = std::move(message);
+    // The parser stops before the closing quote or brace of the token at fault.
+    closing_ = !number_;
     ec = json::error::test_failure;
     return false;
   }
@@ -382,7 +386,9 @@ class ConfigHandler {
     if (skip_depth_ > 0) return true;
     buffer_.append(last.data(), last.size());
     const bool integer = buffer_.find_first_of(".eE") == std::string::npos;
+    number_ = true;
     const bool ok = number_value(ec, take_slot(), integer, approx);
+    number_ = false;
     buffer_.clear();
     return ok;
   }
@@ -428,6 +434,8 @@ class ConfigHandler {
   bool done_ = false;
   std::string buffer_;  // the key, string or number text being read
   std::string message_;
+  bool number_ = false;  // a number is being handled
+  bool closing_ = false;
 
   Config config_;
   Uuid entry_key_{};
@@ -474,7 +482,9 @@ Result<Config, ParseError> parse_config(std::string_view bytes) {
   json::error_code ec;
   const std::size_t used = parser.write_some(false, bytes.data(), bytes.size(), ec);
   if (ec) {
-    if (!parser.handler().message().empty()) return fail(located(parser.handler().message(), bytes, used));
+    const ConfigHandler& h = parser.handler();
+    if (!h.message().empty())
+      return fail(located(h.message(), bytes, used + (h.stopped_before_closing() && used < bytes.size() ? 1 : 0)));
     // The parser stopped at the offending byte: point at it.
     return fail(located(syntax_message(ec, bytes, used), bytes, used + (used < bytes.size() ? 1 : 0)));
   }

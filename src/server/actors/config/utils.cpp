@@ -88,7 +88,7 @@ Result<ConfigFile, LoadReport> create_folder(const fs::path& path) {
 
 }  // namespace
 
-asio::awaitable<Result<LoadedConfig, LoadReport>> load_config(fs::path path) {
+asio::awaitable<Result<LoadedConfig, LoadReport>> load_config(fs::path path, std::shared_ptr<WriteFaults> faults) {
   // The existence check runs on the calling thread; it follows links.
   std::error_code ec;
   const bool exists = fs::exists(path, ec);
@@ -99,12 +99,14 @@ asio::awaitable<Result<LoadedConfig, LoadReport>> load_config(fs::path path) {
     if (!opened) co_return fail(std::move(opened).error());
     auto parsed = parse_config(opened->bytes);
     if (!parsed) co_return fail(read_failure(ReadConfigError::UnableToDeserialize, parsed.error().as_cause()));
+    opened->file.set_faults(std::move(faults));
     co_return LoadedConfig{std::move(parsed).value(), std::move(opened->file)};
   }
 
   auto created = co_await run_blocking([&path] { return create_folder(path); });
   if (!created) co_return fail(std::move(created).error());
   LoadedConfig loaded{default_config(), std::move(created).value()};
+  loaded.file.set_faults(std::move(faults));
   auto written = co_await write_config(loaded.file, loaded.config);
   if (!written) {
     co_return fail(wrap(LoadConfigError::UnableToCreateConfig,

@@ -11,6 +11,7 @@
 #include <boost/asio/awaitable.hpp>
 
 #include <filesystem>
+#include <memory>
 
 namespace tovrin {
 
@@ -23,8 +24,10 @@ struct LoadedConfig {
 
 // Loads the file at `path`, or creates its folder and the file with a default
 // configuration when the path does not exist. An existing file is never changed
-// here: when it cannot be read or parsed, loading fails.
-asio::awaitable<Result<LoadedConfig, Report<LoadConfigError>>> load_config(std::filesystem::path path);
+// here: when it cannot be read or parsed, loading fails. `faults` reach the handle's
+// writes, the first one included (tests only).
+asio::awaitable<Result<LoadedConfig, Report<LoadConfigError>>> load_config(
+    std::filesystem::path path, std::shared_ptr<WriteFaults> faults = nullptr);
 
 // Writes the whole `config` to the file (see ConfigFile for how).
 asio::awaitable<Result<Unit, Report<WriteConfigError>>> write_config(ConfigFile& file, const Config& config);

@@ -1,0 +1,68 @@
+// Small helpers shared by the configuration tests: a temporary folder and a few
+// ready-made entries.
+#pragma once
+
+#include "server/actors/config/model.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+namespace tovrin::test {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tovrin-config-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& rel) const { return path_ / rel; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+inline Uuid uuid(const char* text) {
+  auto id = parse_uuid(text);
+  if (!id) throw std::invalid_argument(text);
+  return *id;
+}
+
+inline Scales gg_scales(const char* id, std::string name, std::string port, std::uint32_t baud = 9600) {
+  return Scales{uuid(id), std::move(name), GG{std::move(port), baud}, false};
+}
+
+inline Scales virtual_scales(const char* id, std::string name, std::optional<UnitOfMass> unit = std::nullopt,
+                             std::optional<double> weight = std::nullopt) {
+  return Scales{uuid(id), std::move(name), VirtualScales{unit, weight}, false};
+}
+
+inline Config config_with(std::initializer_list<Scales> entries, std::string name = "Tovrin") {
+  Config c{uuid("6f1c3a52-93b4-4d6e-8a2f-0b7c9d1e2f30"), std::move(name), {}};
+  for (const auto& s : entries) c.scales.scales.emplace(s.id, s);
+  return c;
+}
+
+}  // namespace tovrin::test
