@@ -92,7 +92,8 @@ class Exec {
     for (CollectedField& cf : fields) {
       const PathNode node = PathNode::field(nullptr, cf.response_name);
       Completion c = execute_field(type, root, cf, node);
-      Slot slot = c.is_later() ? co_await std::move(c.later) : std::move(c.ready);
+      Slot slot = std::move(c.ready);
+      if (c.is_later()) slot = co_await std::move(c.later);
       if (!slot) co_return std::nullopt;
       out.emplace(cf.response_name, std::move(*slot));
     }
@@ -346,7 +347,8 @@ asio::awaitable<ExecutionResult> execute(const Schema& schema, const ast::Docume
     slot = co_await exec.execute_serially(*root, fields);
   } else {
     Completion c = exec.execute_fields(*root, ResolvedValue(), fields, nullptr, true);
-    slot = c.is_later() ? co_await std::move(c.later) : std::move(c.ready);
+    slot = std::move(c.ready);
+    if (c.is_later()) slot = co_await std::move(c.later);
   }
   result.data = slot ? std::move(*slot) : json::value(exec.storage());
   result.errors = exec.take_errors();
@@ -393,7 +395,8 @@ asio::awaitable<std::optional<ExecutionResult>> SubscriptionStream::next() {
     slot = exec.null_slot(type.is_non_null());
   } else {
     Completion c = exec.complete_value(type, *st.root, cf, std::move(*item).value(), node);
-    slot = c.is_later() ? co_await std::move(c.later) : std::move(c.ready);
+    slot = std::move(c.ready);
+    if (c.is_later()) slot = co_await std::move(c.later);
   }
   ExecutionResult result;
   if (slot) {

@@ -67,7 +67,7 @@ struct ObjectTypeOf {
     if constexpr (IsOptional<D>::value || IsVector<D>::value) {
       return ObjectTypeOf<typename D::value_type>::get();
     } else if constexpr (IsSharedPtr<D>::value) {
-      return ObjectTypeOf<typename D::element_type>::get();
+      return ObjectTypeOf<std::remove_cv_t<typename D::element_type>>::get();
     } else if constexpr (IsAwaitable<D>::value) {
       return ObjectTypeOf<typename D::value_type>::get();
     } else if constexpr (IsResult<D>::value) {
@@ -117,7 +117,23 @@ ResolvedValue to_resolved(X&& x, const std::shared_ptr<const void>& owner = {}) 
     }
   } else if constexpr (detail::IsSharedPtr<D>::value) {
     if (!x) return ResolvedValue();
-    return ObjectRef{std::static_pointer_cast<const void>(std::forward<X>(x))};
+    using P = std::remove_cv_t<typename D::element_type>;
+    if constexpr (detail::IsVector<P>::value) {
+      // A shared container: every entry aliases its owner, nothing is copied.
+      std::shared_ptr<const void> all = x;
+      ResolvedValue::List list;
+      list.reserve(x->size());
+      for (const auto& e : *x) {
+        if constexpr (detail::is_object_v<typename P::value_type>) {
+          list.emplace_back(ObjectRef{std::shared_ptr<const void>(all, &e)});
+        } else {
+          list.push_back(to_resolved(e, all));
+        }
+      }
+      return ResolvedValue(std::move(list));
+    } else {
+      return ObjectRef{std::static_pointer_cast<const void>(std::forward<X>(x))};
+    }
   } else if constexpr (detail::IsVector<D>::value) {
     using E = typename D::value_type;
     ResolvedValue::List list;
