@@ -10,6 +10,7 @@
 #include <boost/json.hpp>
 
 #include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -84,6 +85,7 @@ std::vector<Case> cases() {
        "{ indexScales { driver { ...G ...D } state { ...G ...D } } }"},
       {"NoFragmentCycles", "fragment A on Query { ...B } fragment B on Query { ...C } fragment C on Query { ...A } { ...A }"},
       {"NoFragmentCycles", "fragment A on Query { name ...A } { ...A }"},
+      {"NoFragmentCycles", "fragment A on Query { name ...B ...A } fragment B on Query { x: name ...A } { ...A ...B x: echo }"},
       {"UniqueVariableNames", "query ($a: Int, $a: Int, $b: Int, $a: String) { echo(count: $a, text: $b) }"},
       {"NoUndefinedVariables", "query Q { echo(count: $x) } query R { ...F } fragment F on Query { echo(text: $y) }"},
       {"NoUndefinedVariables", "{ echo(count: $x) }"},
