@@ -117,6 +117,7 @@ TEST_F(GgDriverTest, GarbledStreamClosesThePortAndTheNextAttemptStartsEmpty) {
   auto driver = start();
   auto reply = read(driver);
   EXPECT_EQ(reply.value(), (ScalesReading{3.0, UnitOfMass::Ounce}));
+  EXPECT_EQ(sim.requests(), 2);
   EXPECT_EQ(sim.opens(), 2);
   EXPECT_EQ(sim.closes(), 1);
 }

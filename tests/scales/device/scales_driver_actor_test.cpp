@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 #include <stdexcept>
 #include <vector>
 
@@ -114,10 +115,13 @@ TEST_F(ScalesDriverActorTest, RequesterThatStopsWaitingDoesNotDisturbTheOthers) 
   sim.answer_with({GgSimulator::frame("7.000", "kg"), 100ms});
   auto driver = start();
   auto first = request(driver);
-  auto gone = test::run_sync(rt, within(driver.ask(GetState{}), 10ms));  // asks, then gives up
+  const bool gave_up = test::run_sync(rt, [](GetState::Reply r) -> asio::awaitable<bool> {
+    auto got = co_await within(r.recv(), 10ms);
+    co_return !got.has_value();
+  }(request(driver)));
+  EXPECT_TRUE(gave_up);
   request(driver);  // dropped at once
   auto last = request(driver);
-  (void)gone;
   EXPECT_EQ(await(std::move(first)).value(), kilograms(7.0));
   EXPECT_EQ(await(std::move(last)).value(), kilograms(7.0));
   EXPECT_EQ(sim.requests(), 1);
@@ -174,7 +178,7 @@ TEST_F(ScalesDriverActorTest, DeviceThatAnswersTooLateTimesOutAndItsFrameServesT
   EXPECT_LT(took, 1s);
   EXPECT_EQ(built_count(), 1u);
 
-  std::this_thread::sleep_for(200ms);  // the late frame arrives on the open port
+  std::this_thread::sleep_for(400ms);  // the late frame arrives on the open port
   EXPECT_EQ(read(driver).value(), kilograms(1.0));
   EXPECT_EQ(sim.opens(), 1);
 }
