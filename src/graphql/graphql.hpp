@@ -21,6 +21,10 @@
 //   Destroying the stream (or cancelling a pending next()) drops the subscription and
 //   cancels its resolvers. Cancelling execute() cancels the resolvers still running.
 //
+// With g++ 12, give these coroutines named values (`Request r{...}; co_await engine.execute(std::move(r), ...)`),
+// not temporaries built inside the co_await expression: that compiler destroys such
+// temporaries twice.
+//
 // The Engine is immutable apart from its internally locked document cache: share it
 // among threads and keep it alive while any execution or stream of it runs.
 #pragma once

@@ -307,8 +307,9 @@ class Exec {
     std::vector<Op> spawned;
     spawned.reserve(ops.size());
     for (auto& op : ops) spawned.push_back(asio::co_spawn(strand(), std::move(op), asio::deferred));
-    auto [order, exceptions, slots] = co_await asio::experimental::make_parallel_group(std::move(spawned))
-                                          .async_wait(asio::experimental::wait_for_all(), asio::use_awaitable);
+    auto group = asio::experimental::make_parallel_group(std::move(spawned));
+    auto [order, exceptions, slots] =
+        co_await group.async_wait(asio::experimental::wait_for_all(), asio::use_awaitable);
     (void)order;
     for (const std::exception_ptr& e : exceptions) {
       if (e) std::rethrow_exception(e);

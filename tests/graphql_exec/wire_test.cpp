@@ -1,0 +1,115 @@
+// The engine's edges: request bodies in, JSON text out, and the document cache.
+#include "graphql/document_cache.hpp"
+#include "graphql/execution/json_writer.hpp"
+#include "graphql_exec/support.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tovrin::graphql::test {
+namespace {
+
+namespace json = boost::json;
+
+TEST(JsonText, NumbersInTheirShortestRoundTripForm) {
+  struct Case {
+    json::value value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.1, "0.1"},
+      {0.045359237, "0.045359237"},
+      {0.30000000000000004, "0.30000000000000004"},
+      {12.5, "12.5"},
+      {500.0, "500"},
+      {-0.0, "-0"},
+      {1e29, "1e+29"},
+      {1e-29, "1e-29"},
+      {1.234567890123457, "1.234567890123457"},
+      {std::int64_t{-2147483648}, "-2147483648"},
+      {std::uint64_t{18446744073709551615ULL}, "18446744073709551615"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(to_json_text(c.value), c.text);
+    EXPECT_EQ(json::parse(to_json_text(c.value)).to_number<double>(), c.value.to_number<double>()) << c.text;
+  }
+}
+
+TEST(JsonText, StringsAreEscaped) {
+  EXPECT_EQ(to_json_text(json::value("a\"b\\c\n\t\x01\x1f é")), R"("a\"b\\c\n\t\u0001\u001f é")");
+  EXPECT_EQ(to_json_text(json::object{{"k\"", json::array{1, nullptr, true}}}), R"({"k\"":[1,null,true]})");
+}
+
+TEST(RequestBody, DecodesOneRequestOrABatch) {
+  auto one = parse_request_body(R"({"query": "{ name }", "operationName": null, "variables": {"a": 1}})");
+  ASSERT_TRUE(one.ok()) << one.error();
+  EXPECT_FALSE(one->batch);
+  ASSERT_EQ(one->requests.size(), 1U);
+  EXPECT_EQ(one->requests[0].query, "{ name }");
+  EXPECT_FALSE(one->requests[0].operation_name);
+  EXPECT_EQ(one->requests[0].variables->at("a").as_int64(), 1);
+
+  auto batch = parse_request_body(R"([{"query": "{ a }", "operationName": "A"}, {"query": "{ b }", "variables": null}])");
+  ASSERT_TRUE(batch.ok()) << batch.error();
+  EXPECT_TRUE(batch->batch);
+  ASSERT_EQ(batch->requests.size(), 2U);
+  EXPECT_EQ(*batch->requests[0].operation_name, "A");
+  EXPECT_FALSE(batch->requests[1].variables);
+}
+
+TEST(RequestBody, RefusesWhatIsNoGraphQLRequest) {
+  struct Case {
+    const char* body;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"", "Invalid JSON body: "},
+      {"{\"query\": ", "Invalid JSON body: "},
+      {"42", "Expected a GraphQL request object"},
+      {"{}", "Expected `query` to be a string"},
+      {R"({"query": 1})", "Expected `query` to be a string"},
+      {R"({"query": "{ a }", "operationName": 5})", "Expected `operationName` to be a string or null"},
+      {R"({"query": "{ a }", "variables": [1]})", "Expected `variables` to be an object or null"},
+      {"[]", "Expected at least one GraphQL request in the batch"},
+      {R"([{"query": "{ a }"}, 7])", "Expected a GraphQL request object"},
+  };
+  for (const Case& c : cases) {
+    auto r = parse_request_body(c.body);
+    ASSERT_FALSE(r.ok()) << c.body;
+    EXPECT_TRUE(r.error().starts_with(c.error)) << c.body << " gave " << r.error();
+  }
+}
+
+TEST(ResponseText, ErrorsComeFirstAndOnlyWhenThereAreAny) {
+  Fixture f;
+  EXPECT_EQ(f.text("{ name }"), R"({"data":{"name":"Tovrin"}})");
+  EXPECT_EQ(f.text("{ fail }"),
+            R"({"errors":[{"message":"Unable to fail","locations":[{"line":1,"column":3}],"path":["fail"]}],)"
+            R"("data":{"fail":null}})");
+  std::vector<Response> batch{f.run("{ name }"), f.run("{ nope }")};
+  const json::value parsed = json::parse(batch_to_json_text(batch));
+  ASSERT_EQ(parsed.as_array().size(), 2U);
+  EXPECT_FALSE(parsed.as_array()[1].as_object().contains("data"));  // refused: no data at all
+}
+
+TEST(DocumentCache, KeepsPreparedDocumentsByTextWithinItsBound) {
+  auto schema = make_test_schema();
+  DocumentCache cache(2);
+  auto a = cache.get("{ name }", *schema);
+  EXPECT_TRUE(a->ok());
+  EXPECT_EQ(cache.get("{ name }", *schema), a);
+  auto bad = cache.get("{ nope }", *schema);
+  EXPECT_FALSE(bad->ok());
+  EXPECT_EQ(cache.get("{ nope }", *schema), bad);  // refusals are kept too
+  EXPECT_EQ(cache.size(), 2U);
+  cache.get("{ a: name }", *schema);               // the least recently used ("{ name }") leaves
+  EXPECT_EQ(cache.size(), 2U);
+  EXPECT_EQ(cache.get("{ nope }", *schema), bad);
+  EXPECT_NE(cache.get("{ name }", *schema), a);
+
+  DocumentCache none(0);
+  EXPECT_NE(none.get("{ name }", *schema), none.get("{ name }", *schema));
+  EXPECT_EQ(none.size(), 0U);
+}
+
+}  // namespace
+}  // namespace tovrin::graphql::test
