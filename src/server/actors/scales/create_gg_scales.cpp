@@ -16,7 +16,7 @@ bool port_is_taken(const ScalesMap& scales, const std::string& port_path, const 
 
 asio::awaitable<CreateGgScales::Reply> ScalesManager::handle(CreateGgScales msg) {
   using E = CreateGgScalesError;
-  auto created = co_await config_.ask(TryUpdateConfig{
+  auto create = TryUpdateConfig{
       [msg = std::move(msg)](Config& c) -> Result<Scales, Report<PortIsAlreadyTaken>> {
         auto& scales = c.scales.scales;
         if (port_is_taken(scales, msg.port_path)) return fail(Report<PortIsAlreadyTaken>(PortIsAlreadyTaken{}));
@@ -26,7 +26,8 @@ asio::awaitable<CreateGgScales::Reply> ScalesManager::handle(CreateGgScales msg)
                      .use_absolute_value = msg.use_absolute_value};
         scales.insert_or_assign(entry.id, entry);
         return entry;
-      }});
+      }};
+  auto created = co_await config_.ask(std::move(create));
   if (!created) co_return fail(Report<E>(E::UnableToUpdateConfig, created.error()));
   if (!created.value()) co_return fail(Report<E>(E::UnableToUpdateConfig, created.value().error()));
   Scales entry = std::move(created.value()).value();

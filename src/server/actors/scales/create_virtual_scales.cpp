@@ -11,10 +11,13 @@ asio::awaitable<CreateVirtualScales::Reply> ScalesManager::handle(CreateVirtualS
                .name = std::move(msg.name),
                .driver = VirtualScales{.current_uom = msg.current_uom, .current_weight = msg.current_weight},
                .use_absolute_value = msg.use_absolute_value};
-  auto created = co_await config_.ask(UpdateConfig{[entry](Config& c) {
+  // Messages are built outside the co_await: g++ 12 copies class temporaries of a
+  // co_await operand bitwise, which breaks the strings they hold.
+  auto insert = UpdateConfig{[entry](Config& c) {
     c.scales.scales.insert_or_assign(entry.id, entry);
     return entry;
-  }});
+  }};
+  auto created = co_await config_.ask(std::move(insert));
   if (!created) co_return fail(Report<E>(E::UnableToUpdateConfig, created.error()));
   if (!created.value()) co_return fail(Report<E>(E::UnableToUpdateConfig, created.value().error()));
   co_return std::move(created.value()).value();

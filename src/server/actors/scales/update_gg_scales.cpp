@@ -12,7 +12,7 @@ asio::awaitable<UpdateGgScales::Reply> ScalesManager::handle(UpdateGgScales msg)
   using E = UpdateGgScalesError;
   using Changed = std::pair<bool, Scales>;
   const Uuid id = msg.id;
-  auto updated = co_await config_.ask(TryUpdateConfig{
+  auto update = TryUpdateConfig{
       [msg = std::move(msg)](Config& c) -> Result<Changed, Report<GgUpdaterError>> {
         auto& scales = c.scales.scales;
         // The port check comes before the lookup.
@@ -37,7 +37,8 @@ asio::awaitable<UpdateGgScales::Reply> ScalesManager::handle(UpdateGgScales msg)
           gg->port_path = *msg.port_path;
         }
         return Changed{port_changed, entry};
-      }});
+      }};
+  auto updated = co_await config_.ask(std::move(update));
   if (!updated) co_return fail(Report<E>(E::UnableToUpdateConfig, updated.error()));
   if (!updated.value()) co_return fail(Report<E>(E::UnableToUpdateConfig, updated.value().error()));
   auto [port_changed, entry] = std::move(updated.value()).value();

@@ -61,10 +61,10 @@ constexpr std::string_view debug_name(UpdateGgScalesError e) {
 struct UpdateGgScales {
   using Reply = Result<Scales, Report<UpdateGgScalesError>>;
   Uuid id{};
-  std::optional<std::string> name;
-  std::optional<std::string> port_path;
-  std::optional<std::uint32_t> baud_rate;
-  std::optional<bool> use_absolute_value;
+  std::optional<std::string> name{};
+  std::optional<std::string> port_path{};
+  std::optional<std::uint32_t> baud_rate{};
+  std::optional<bool> use_absolute_value{};
 };
 
 }  // namespace tovrin

@@ -7,7 +7,7 @@ namespace tovrin {
 
 asio::awaitable<UpdateVirtualScales::Reply> ScalesManager::handle(UpdateVirtualScales msg) {
   using E = UpdateVirtualScalesError;
-  auto updated = co_await config_.ask(TryUpdateConfig{
+  auto update = TryUpdateConfig{
       [msg = std::move(msg)](Config& c) -> Result<Scales, Report<VirtualUpdaterError>> {
         auto& scales = c.scales.scales;
         auto it = scales.find(msg.id);
@@ -20,7 +20,8 @@ asio::awaitable<UpdateVirtualScales::Reply> ScalesManager::handle(UpdateVirtualS
         if (msg.current_weight) virtual_scales->current_weight = msg.current_weight;
         if (msg.use_absolute_value) entry.use_absolute_value = *msg.use_absolute_value;
         return entry;
-      }});
+      }};
+  auto updated = co_await config_.ask(std::move(update));
   if (!updated) co_return fail(Report<E>(E::UnableToUpdateConfig, updated.error()));
   if (!updated.value()) co_return fail(Report<E>(E::UnableToUpdateConfig, updated.value().error()));
   co_return std::move(updated.value()).value();

@@ -43,10 +43,10 @@ constexpr std::string_view debug_name(UpdateVirtualScalesError) { return "Unable
 struct UpdateVirtualScales {
   using Reply = Result<Scales, Report<UpdateVirtualScalesError>>;
   Uuid id{};
-  std::optional<std::string> name;
-  std::optional<UnitOfMass> current_uom;
-  std::optional<double> current_weight;
-  std::optional<bool> use_absolute_value;
+  std::optional<std::string> name{};
+  std::optional<UnitOfMass> current_uom{};
+  std::optional<double> current_weight{};
+  std::optional<bool> use_absolute_value{};
 };
 
 }  // namespace tovrin

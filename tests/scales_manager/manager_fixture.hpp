@@ -1,0 +1,107 @@
+// A ScalesManager on a real ConfigManager over a temporary config.json, with fast
+// device timings and a record of every driver actor it builds.
+#pragma once
+
+#include "config/fixtures.hpp"
+#include "server/actors/config/fetch.hpp"
+#include "server/actors/config/get_config.hpp"
+#include "server/actors/config/update_config.hpp"
+#include "server/actors/config/utils.hpp"
+#include "server/actors/scales/scales_manager.hpp"
+#include "support/gg_simulator.hpp"
+#include "support/run_sync.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+namespace tovrin::test {
+
+using namespace std::chrono_literals;
+
+inline constexpr gg::GgTimings kFastGg{.reply_timeout = 300ms, .attempt_pause = 50ms, .attempts = 3};
+
+class ManagerFixture : public ::testing::Test {
+ protected:
+  Runtime rt{4};
+  TempDir dir;
+  std::shared_ptr<WriteFaults> faults = std::make_shared<WriteFaults>();
+  actor::Address<ConfigManager> config;
+  actor::Address<ScalesManager> manager;
+
+  // Starts ConfigManager on a fresh file holding `entries`, then the manager.
+  void start(std::initializer_list<Scales> entries = {}) {
+    auto loaded = run_sync(rt, load_config(dir / "tovrin/config.json", faults));
+    ASSERT_TRUE(loaded.ok()) << loaded.error().chain();
+    config = actor::spawn(rt.executor(), ConfigManager(std::move(loaded->config), std::move(loaded->file)));
+    std::vector<Scales> seed(entries);
+    auto seeded = run_sync(rt, config.ask(UpdateConfig{[seed](Config& c) {
+      for (const auto& s : seed) c.scales.scales.insert_or_assign(s.id, s);
+    }}));
+    ASSERT_TRUE(seeded.ok() && seeded->ok());
+    ScalesManagerOptions options;
+    options.make_factory = [this](asio::any_io_executor ex, const GG& gg) {
+      {
+        std::lock_guard lock(mutex_);
+        built_.push_back(gg);
+      }
+      return driver::gg_driver_factory(std::move(ex), gg.port_path, gg.baud_rate, kFastGg);
+    };
+    manager = actor::spawn(rt.executor(), ScalesManager(config, options));
+    // The start hook queues InitAllScales behind whatever came first; two round trips
+    // see it handled, so the tests' own messages come after it.
+    settle();
+    settle();
+  }
+
+  // The G&G settings of every driver actor built so far, in order.
+  std::vector<GG> built() {
+    std::lock_guard lock(mutex_);
+    return built_;
+  }
+
+  // Waits until `n` driver actors have been built (they are built by one-way messages).
+  bool wait_built(std::size_t n, std::chrono::milliseconds limit = 5s) {
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+      if (built().size() >= n) return true;
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  }
+
+  // Lets the manager finish the messages queued so far.
+  void settle() {
+    auto r = run_sync(rt, manager.ask(GetAllScales{}));
+    ASSERT_TRUE(r.ok());
+  }
+
+  template <class M>
+  typename M::Reply ask(M msg) {
+    auto r = run_sync(rt, manager.ask(std::move(msg)));
+    if (!r.ok()) throw std::runtime_error(r.error().chain());
+    return std::move(r).value();
+  }
+
+  // The state of one entry, the way the API asks for it.
+  ScalesStateResult state(const Uuid& id) {
+    return run_sync(rt, [this, id]() -> asio::awaitable<ScalesStateResult> {
+      auto sent = co_await manager.ask(GetState{id});
+      if (!sent) co_return fail(Report<GetStateError>(GetStateError::UnableToGetState, sent.error()));
+      if (!sent.value()) co_return fail(std::move(sent.value()).error());
+      auto result = co_await sent.value().value().recv();
+      if (!result) co_return fail(Report<GetStateError>(GetStateError::UnableToGetState, result.error()));
+      co_return std::move(result).value();
+    }());
+  }
+
+  std::string file_text() { return read_file(dir / "tovrin/config.json"); }
+
+ private:
+  std::mutex mutex_;
+  std::vector<GG> built_;
+};
+
+}  // namespace tovrin::test
