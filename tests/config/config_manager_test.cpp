@@ -167,8 +167,9 @@ TEST_F(ConfigManagerTest, ConcurrentUpdatesFromManySendersAllReachTheFile) {
     added.push_back(entry_named("s" + std::to_string(i)));
     done.push_back(asio::co_spawn(rt.executor(),
                                   [this, s = added.back()]() -> asio::awaitable<bool> {
-                                    auto r = co_await manager.ask(
-                                        UpdateConfig{[s](Config& c) { c.scales.scales.emplace(s.id, s); }});
+                                    // Named: g++ 12 destroys a temporary inside co_await twice.
+                                    UpdateConfig add{[s](Config& c) { c.scales.scales.emplace(s.id, s); }};
+                                    auto r = co_await manager.ask(std::move(add));
                                     co_return r.ok() && r->ok();
                                   },
                                   asio::use_future));

@@ -10,29 +10,34 @@
 namespace tovrin {
 namespace {
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// 0..15 for a hexadecimal digit of either case, 0xFF for any other byte.
+constexpr std::array<std::uint8_t, 256> kHexValue = [] {
+  std::array<std::uint8_t, 256> table{};
+  table.fill(0xFF);
+  for (int i = 0; i < 10; ++i) table['0' + i] = static_cast<std::uint8_t>(i);
+  for (int i = 0; i < 6; ++i) {
+    table['a' + i] = static_cast<std::uint8_t>(10 + i);
+    table['A' + i] = static_cast<std::uint8_t>(10 + i);
+  }
+  return table;
+}();
 
 // Reads 32 hexadecimal digits, with hyphens after the 8th, 12th, 16th and 20th
 // when `hyphenated`.
 std::optional<Uuid> parse_digits(std::string_view text, bool hyphenated) {
+  if (hyphenated && (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-')) return std::nullopt;
   Uuid id{};
-  std::size_t pos = 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  unsigned bad = 0;
   for (std::size_t byte = 0; byte < 16; ++byte) {
-    if (hyphenated && (byte == 4 || byte == 6 || byte == 8 || byte == 10)) {
-      if (text[pos] != '-') return std::nullopt;
-      ++pos;
-    }
-    const int hi = hex_value(text[pos]);
-    const int lo = hex_value(text[pos + 1]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    id.data[byte] = static_cast<std::uint8_t>(hi << 4 | lo);
-    pos += 2;
+    if (hyphenated && (byte == 4 || byte == 6 || byte == 8 || byte == 10)) ++p;
+    const std::uint8_t hi = kHexValue[p[0]];
+    const std::uint8_t lo = kHexValue[p[1]];
+    bad |= hi | lo;
+    id.data[byte] = static_cast<std::uint8_t>(hi << 4 | (lo & 0xF));
+    p += 2;
   }
+  if (bad & 0xF0) return std::nullopt;
   return id;
 }
 

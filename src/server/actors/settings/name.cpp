@@ -15,8 +15,9 @@ asio::awaitable<GetName::Reply> SettingsManager::handle(GetName) {
 }
 
 asio::awaitable<UpdateName::Reply> SettingsManager::handle(UpdateName msg) {
-  auto reply = co_await config_manager_.ask(
-      UpdateConfig{[name = std::move(msg.name)](Config& config) mutable { config.name = std::move(name); }});
+  // A named message: g++ 12 destroys a temporary passed inside co_await twice.
+  UpdateConfig update{[name = std::move(msg.name)](Config& config) mutable { config.name = std::move(name); }};
+  auto reply = co_await config_manager_.ask(std::move(update));
   if (!reply) co_return fail(wrap(UpdateNameError::UnableToUpdateConfig, reply.error()));
   if (!*reply) co_return fail(wrap(UpdateNameError::UnableToUpdateConfig, reply->error()));
   co_return Unit{};
