@@ -2,7 +2,8 @@
 // driver actor for readings as fast as they get answers, for 10 s (or
 // TOVRIN_BENCH_SECONDS). Reported: results served, device readings, the most device
 // requests in flight at once (must stay 1), requesters left without a result, errors,
-// and the device reading's time above its wire time (16 bytes at 10 bits a byte).
+// and the device reading's time above its wire time (16 bytes at 10 bits a byte),
+// next to the simulator's own timer lateness, which that time includes.
 #include "actor/actor.hpp"
 #include "runtime/runtime.hpp"
 #include "runtime/timeout.hpp"
@@ -14,6 +15,7 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/use_future.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -63,6 +65,13 @@ double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+// Part of every reading's time is the simulator's own timer waking late.
+std::vector<double> lateness_us(const test::GgSimulator& sim) {
+  std::vector<double> out;
+  for (auto l : sim.answer_lateness()) out.push_back(static_cast<double>(l.count()));
+  return out;
 }
 
 Clock::duration run_time() {
@@ -127,8 +136,31 @@ void BM_RequestersOfOneScale(benchmark::State& state) {
     state.counters["overhead_p50_us"] = percentile(overhead, 0.5);
     state.counters["overhead_p99_us"] = percentile(overhead, 0.99);
     state.counters["overhead_max_us"] = percentile(overhead, 1.0);
+    state.counters["sim_lateness_p50_us"] = percentile(lateness_us(sim), 0.5);
   }
 }
+
+// One reading after another, straight from the GgDriver: the device path alone.
+void BM_GgDriverReading(benchmark::State& state) {
+  Runtime rt;
+  test::GgSimulator sim({kBaud});
+  sim.answer_with({test::GgSimulator::frame("1.234", "kg")});
+  auto device = actor::spawn(rt.executor(), gg::GgDriver(sim.path(), kBaud));
+  const double wire_us = 16.0 * 10.0 * 1e6 / kBaud;
+  std::vector<double> overhead;
+  for (auto _ : state) {
+    auto fut = asio::co_spawn(rt.executor(), device.ask(gg::GetState{}), asio::use_future);
+    const auto began = Clock::now();
+    auto reply = fut.get();
+    overhead.push_back(std::chrono::duration<double, std::micro>(Clock::now() - began).count() - wire_us);
+    if (!reply || !reply.value()) state.SkipWithError("reading failed");
+  }
+  state.counters["overhead_p50_us"] = percentile(overhead, 0.5);
+  state.counters["overhead_p99_us"] = percentile(overhead, 0.99);
+  state.counters["sim_lateness_p50_us"] = percentile(lateness_us(sim), 0.5);
+}
+
+BENCHMARK(BM_GgDriverReading)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One requester shows the floor: the simulator, the pseudo-terminal and the actors
 // with nothing else running.

@@ -60,6 +60,7 @@ struct GgSimulator::Io {
   int open_count = 0;
   std::uint64_t connection = 0;  // bumped whenever the port closes
   bool device_closed = false;
+  std::vector<std::chrono::microseconds> lateness;
 
   // Io thread only.
   bool after_escape = false;
@@ -163,8 +164,9 @@ struct GgSimulator::Io {
       changed.notify_all();
     }
     if (reply.bytes.empty()) return;  // in flight until its connection closes
-    auto timer = std::make_shared<asio::steady_timer>(context, reply.delay + wire_time(2 + reply.bytes.size()));
-    timer->async_wait([this, timer, bytes = std::move(reply.bytes), through](boost::system::error_code ec) {
+    const auto due = std::chrono::steady_clock::now() + reply.delay + wire_time(2 + reply.bytes.size());
+    auto timer = std::make_shared<asio::steady_timer>(context, due);
+    timer->async_wait([this, timer, bytes = std::move(reply.bytes), through, due](boost::system::error_code ec) {
       if (ec) return;
       take_port_events();
       {
@@ -173,6 +175,9 @@ struct GgSimulator::Io {
         --in_flight;
       }
       write(bytes);
+      const auto late = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - due);
+      std::lock_guard lock(mutex);
+      lateness.push_back(late);
     });
   }
 
@@ -290,6 +295,11 @@ bool GgSimulator::is_open() const {
   io_->on_io_thread([io = io_.get()] { io->take_port_events(); });
   std::lock_guard lock(io_->mutex);
   return io_->open_count > 0;
+}
+
+std::vector<std::chrono::microseconds> GgSimulator::answer_lateness() const {
+  std::lock_guard lock(io_->mutex);
+  return io_->lateness;
 }
 
 bool GgSimulator::wait_for_requests(int n, std::chrono::milliseconds limit) const {

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace tovrin::test {
 
@@ -65,6 +66,9 @@ class GgSimulator {
   int opens() const;
   int closes() const;
   bool is_open() const;
+  // For every answer sent, how much later than scheduled it went out (the
+  // simulator's own timer lateness, to be told apart from the driver's time).
+  std::vector<std::chrono::microseconds> answer_lateness() const;
   // Waits until at least `n` requests came in; false when `limit` passed first.
   bool wait_for_requests(int n, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
 
