@@ -82,8 +82,8 @@ Clock::duration run_time() {
 void BM_RequestersOfOneScale(benchmark::State& state) {
   const int requesters = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    Runtime rt;
     test::GgSimulator sim({kBaud});
+    Runtime rt;
     sim.answer_with({test::GgSimulator::frame("1.234", "kg")});
     auto timings = std::make_shared<Timings>();
     auto ex = rt.executor();
@@ -142,8 +142,8 @@ void BM_RequestersOfOneScale(benchmark::State& state) {
 
 // One reading after another, straight from the GgDriver: the device path alone.
 void BM_GgDriverReading(benchmark::State& state) {
-  Runtime rt;
   test::GgSimulator sim({kBaud});
+  Runtime rt;
   sim.answer_with({test::GgSimulator::frame("1.234", "kg")});
   auto device = actor::spawn(rt.executor(), gg::GgDriver(sim.path(), kBaud));
   const double wire_us = 16.0 * 10.0 * 1e6 / kBaud;

@@ -6,6 +6,10 @@
 // open, and bytes still unread when the port closes, are lost. It counts the
 // requests it received, the most of them in flight at once (received and neither
 // answered nor lost with their connection), and the opens and closes of the port.
+//
+// Keep a simulator alive until every driver that may open its path has ended: the
+// system soon hands a freed pseudo-terminal's path to the next one, perhaps another
+// test's simulator.
 #pragma once
 
 #include <chrono>

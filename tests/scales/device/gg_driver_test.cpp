@@ -18,12 +18,13 @@ using namespace std::chrono_literals;
 using test::GgReply;
 using test::GgSimulator;
 
-// Scaled down: the protocol's 2 s and 1 s become 200 ms and 100 ms.
-constexpr GgTimings kFast{200ms, 100ms, kAttempts};
+// The pause scaled down from 1 s to 100 ms. Readings that succeed never wait for
+// the 2 s deadline, so it stays real where a test does not reach it.
+constexpr GgTimings kShortPause{kReplyTimeout, 100ms, kAttempts};
 
 class GgDriverTest : public ::testing::Test {
  protected:
-  actor::Address<GgDriver> start(GgTimings timings = kFast) { return start_on(sim.path(), timings); }
+  actor::Address<GgDriver> start(GgTimings timings = kShortPause) { return start_on(sim.path(), timings); }
   actor::Address<GgDriver> start_on(const std::string& path, GgTimings timings) {
     return actor::spawn(rt.executor(), GgDriver(path, 9600, timings));
   }
@@ -36,8 +37,10 @@ class GgDriverTest : public ::testing::Test {
 
   static double weight(const GetState::Reply& r) { return r.ok() ? r.value().weight : -1.0; }
 
-  Runtime rt{4};
+  // The simulator outlives the runtime, so no driver ever reopens a device path
+  // that the system has handed to another pseudo-terminal.
   GgSimulator sim;
+  Runtime rt{4};
 };
 
 TEST_F(GgDriverTest, ReadsWeightAndUnitAndKeepsThePortOpen) {
@@ -100,12 +103,13 @@ TEST_F(GgDriverTest, FrameWithoutUnitIsAskedAgain) {
 }
 
 TEST_F(GgDriverTest, FramesWithoutUnitKeepTheReadingGoingUntilTheAskerLeaves) {
-  // Each answer comes well inside the wait, and each asks again with a fresh wait.
-  sim.answer_with({GgSimulator::frame_without_unit(), 60ms});
-  auto driver = start();
-  auto reply = test::run_sync(rt, within(driver.ask(GetState{}), 800ms));
+  // Each answer comes well inside the 400 ms wait, and each asks again with a
+  // fresh wait; the asker outlasts several waits.
+  sim.answer_with({GgSimulator::frame_without_unit(), 50ms});
+  auto driver = start(GgTimings{400ms, 100ms, kAttempts});
+  auto reply = test::run_sync(rt, within(driver.ask(GetState{}), 1500ms));
   EXPECT_FALSE(reply.has_value());
-  EXPECT_GE(sim.requests(), 6);
+  EXPECT_GE(sim.requests(), 8);
   EXPECT_EQ(sim.opens(), 1);
 }
 
@@ -135,7 +139,8 @@ TEST_F(GgDriverTest, TakesTheFirstFrameAfterTheRequestEvenIfSentUnasked) {
 
 TEST_F(GgDriverTest, ClosedDeviceFailsTheReading) {
   sim.answer_with({GgSimulator::frame("1.000", "kg")});
-  auto driver = start();
+  // One attempt: once closed, the device path may soon name another terminal.
+  auto driver = start(GgTimings{kReplyTimeout, 100ms, 1});
   ASSERT_TRUE(read(driver).ok());
   sim.close_device();
   EXPECT_FALSE(read(driver).ok());
@@ -143,7 +148,7 @@ TEST_F(GgDriverTest, ClosedDeviceFailsTheReading) {
 
 TEST_F(GgDriverTest, BaudRateThePortRefusesFailsTheAttempt) {
   sim.answer_with({GgSimulator::frame("1.000", "kg")});
-  auto driver = actor::spawn(rt.executor(), GgDriver(sim.path(), 12345, kFast));
+  auto driver = actor::spawn(rt.executor(), GgDriver(sim.path(), 12345, kShortPause));
   EXPECT_FALSE(read(driver).ok());
   EXPECT_EQ(sim.requests(), 0);
 }

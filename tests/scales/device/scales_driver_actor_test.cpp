@@ -23,7 +23,9 @@ using namespace std::chrono_literals;
 using test::GgReply;
 using test::GgSimulator;
 
-constexpr gg::GgTimings kFastDevice{200ms, 100ms, gg::kAttempts};
+// The device driver's pause scaled down from 1 s to 100 ms; its 2 s deadline stays
+// real, since readings that succeed never reach it.
+constexpr gg::GgTimings kFastDevice{gg::kReplyTimeout, 100ms, gg::kAttempts};
 
 class ScalesDriverActorTest : public ::testing::Test {
  protected:
@@ -64,8 +66,10 @@ class ScalesDriverActorTest : public ::testing::Test {
     return built.size();
   }
 
-  Runtime rt{4};
+  // The simulator outlives the runtime, so no driver ever reopens a device path
+  // that the system has handed to another pseudo-terminal.
   GgSimulator sim;
+  Runtime rt{4};
   std::mutex mutex;
   std::vector<actor::Address<gg::GgDriver>> built;
 };
@@ -131,7 +135,7 @@ TEST_F(ScalesDriverActorTest, FailureIsNotServedFromMemory) {
   sim.then({GgSimulator::frame("1.000", "kg")});
   for (int i = 0; i < gg::kAttempts; ++i) sim.then(GgReply::silence());
   sim.answer_with({GgSimulator::frame("3.000", "kg")});
-  auto driver = start();
+  auto driver = start(DriverTimings{}, gg::GgTimings{500ms, 100ms, gg::kAttempts});
   EXPECT_EQ(read(driver).value(), kilograms(1.0));
   std::this_thread::sleep_for(kReadingCacheTime + 10ms);
 
@@ -178,7 +182,7 @@ TEST_F(ScalesDriverActorTest, DeviceThatAnswersTooLateTimesOutAndItsFrameServesT
   EXPECT_LT(took, 1s);
   EXPECT_EQ(built_count(), 1u);
 
-  std::this_thread::sleep_for(400ms);  // the late frame arrives on the open port
+  std::this_thread::sleep_for(600ms);  // the late frame arrives on the open port
   EXPECT_EQ(read(driver).value(), kilograms(1.0));
   EXPECT_EQ(sim.opens(), 1);
 }
