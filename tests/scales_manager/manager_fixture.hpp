@@ -32,7 +32,7 @@ class ManagerFixture : public ::testing::Test {
   actor::Address<ScalesManager> manager;
 
   // Starts ConfigManager on a fresh file holding `entries`, then the manager.
-  void start(std::initializer_list<Scales> entries = {}) {
+  void start(std::initializer_list<Scales> entries = {}, driver::DriverTimings timings = {}) {
     auto loaded = run_sync(rt, load_config(dir / "tovrin/config.json", faults));
     ASSERT_TRUE(loaded.ok()) << loaded.error().chain();
     config = actor::spawn(rt.executor(), ConfigManager(std::move(loaded->config), std::move(loaded->file)));
@@ -42,6 +42,7 @@ class ManagerFixture : public ::testing::Test {
     }}));
     ASSERT_TRUE(seeded.ok() && seeded->ok());
     ScalesManagerOptions options;
+    options.driver_timings = timings;
     options.make_factory = [this](asio::any_io_executor ex, const GG& gg) {
       {
         std::lock_guard lock(mutex_);
