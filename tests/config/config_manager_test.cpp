@@ -164,7 +164,7 @@ TEST_F(ConfigManagerTest, ConcurrentUpdatesFromManySendersAllReachTheFile) {
   std::vector<std::future<bool>> done;
   std::vector<Scales> added;
   for (int i = 0; i < kSenders; ++i) {
-    added.push_back(entry_named("s" + std::to_string(i)));
+    added.push_back(entry_named(std::to_string(i)));
     done.push_back(asio::co_spawn(rt.executor(),
                                   [this, s = added.back()]() -> asio::awaitable<bool> {
                                     // Named: g++ 12 destroys a temporary inside co_await twice.

@@ -56,7 +56,8 @@ TEST(SerializeConfig, WritesTheCompactDocumentOfEachExample) {
 TEST(SerializeConfig, WritesEveryEntryOnceAndReadsBackEqual) {
   Config config = config_with({});
   for (int i = 0; i < 200; ++i) {
-    Scales s{new_uuid(), "s" + std::to_string(i), GG{"/dev/ttyS" + std::to_string(i), 600u + i}, i % 2 == 0};
+    Scales s{new_uuid(), std::to_string(i), GG{"/dev/ttyS", 600u + i}, i % 2 == 0};
+    s.driver = GG{std::get<GG>(s.driver).port_path + std::to_string(i), 600u + i};
     if (i % 3 == 0) s.driver = VirtualScales{UnitOfMass::Gram, i * 0.25};
     config.scales.scales.emplace(s.id, s);
   }

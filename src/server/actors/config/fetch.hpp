@@ -2,7 +2,11 @@
 // query is a plain function of a `const Config&`; it never waits. Nothing is copied
 // unless the query copies it, and nothing is written.
 //
-//   auto entry = co_await config.ask(Fetch{[id](const Config& c) { ... }});
+//   Fetch lookup{[id](const Config& c) { ... }};
+//   auto entry = co_await config.ask(std::move(lookup));
+//
+// (A named message, not a temporary inside the co_await: g++ 12 destroys such a
+// temporary twice when it owns memory.)
 #pragma once
 
 #include "server/actors/config/config_manager.hpp"
