@@ -32,11 +32,6 @@ constexpr auto kTuple = asio::as_tuple(asio::use_awaitable);
 // Messages queued for the client before producers wait for the writer.
 constexpr std::size_t kOutboxCapacity = 64;
 
-struct Outgoing {
-  std::string text;
-  bool close = false;  // ends the connection with a close handshake instead
-};
-
 struct Operation {
   asio::cancellation_signal signal;
   bool stopped = false;
@@ -84,14 +79,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   asio::awaitable<void> write_loop([[maybe_unused]] std::shared_ptr<Connection> self) {
     for (;;) {
-      auto [ec, item] = co_await outbox_.async_receive(kTuple);
+      auto [ec, text] = co_await outbox_.async_receive(kTuple);
       if (ec) break;
-      if (item.close) {
+      if (text.empty()) {
+        // The close item: ends the connection with a close handshake.
         co_await ws_.async_close(websocket::close_code::normal, kTuple);
         finish();
         break;
       }
-      auto [write_ec, n] = co_await ws_.async_write(asio::buffer(item.text), kTuple);
+      auto [write_ec, n] = co_await ws_.async_write(asio::buffer(text), kTuple);
       if (write_ec) {
         fail(write_ec);
         break;
@@ -116,9 +112,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     } else if (std::holds_alternative<ws::ConnectionTerminate>(message)) {
       terminating_ = true;
       stop_everything();
-      Outgoing close_item;
-      close_item.close = true;
-      co_await outbox_.async_send(error_code{}, std::move(close_item), kTuple);
+      co_await outbox_.async_send(error_code{}, std::string(), kTuple);
     } else if (auto* malformed = std::get_if<ws::Malformed>(&message)) {
       co_await send(ws::connection_error(malformed->reason));
     }
@@ -181,7 +175,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // Queues a message for the writer; false once the connection has ended.
   asio::awaitable<bool> send(std::string text) {
     if (finished_ || terminating_) co_return false;
-    auto [ec] = co_await outbox_.async_send(error_code{}, Outgoing{std::move(text), false}, kTuple);
+    auto [ec] = co_await outbox_.async_send(error_code{}, std::move(text), kTuple);
     co_return !ec;
   }
 
@@ -216,7 +210,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   websocket::stream<beast::tcp_stream> ws_;
   std::shared_ptr<GraphqlService> service_;
   ServeOptions options_;
-  asio::experimental::channel<void(error_code, Outgoing)> outbox_;
+  // Messages for the client; an empty one asks for the close handshake.
+  asio::experimental::channel<void(error_code, std::string)> outbox_;
   asio::steady_timer keep_alive_timer_;
   std::unordered_map<std::string, std::shared_ptr<Operation>> operations_;
   bool keep_alive_started_ = false;

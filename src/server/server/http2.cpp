@@ -220,7 +220,8 @@ class Session : public std::enable_shared_from_this<Session> {
     if (stream == nullptr || stream->dispatched) return 0;
     stream->body_size += len;
     if (stream->body_size > self.body_limit_) {
-      // Answered at once; the rest of the body is dropped as it arrives.
+      // Answered at once; the rest of the body is dropped as it arrives. (No reset
+      // after the answer: curl 7.88 then loses the answer.)
       stream->dispatched = true;
       stream->request.body().clear();
       self.respond(id, text_response(http::status::payload_too_large, "Request body is too large"));
