@@ -30,6 +30,8 @@ class ManagerFixture : public ::testing::Test {
   std::shared_ptr<WriteFaults> faults = std::make_shared<WriteFaults>();
   actor::Address<ConfigManager> config;
   actor::Address<ScalesManager> manager;
+  // The device timings of every driver actor the manager builds.
+  gg::GgTimings gg_timings = kFastGg;
 
   // Starts ConfigManager on a fresh file holding `entries`, then the manager.
   void start(std::initializer_list<Scales> entries = {}, driver::DriverTimings timings = {}) {
@@ -48,7 +50,7 @@ class ManagerFixture : public ::testing::Test {
         std::lock_guard lock(mutex_);
         built_.push_back(gg);
       }
-      return driver::gg_driver_factory(std::move(ex), gg.port_path, gg.baud_rate, kFastGg);
+      return driver::gg_driver_factory(std::move(ex), gg.port_path, gg.baud_rate, gg_timings);
     };
     manager = actor::spawn(rt.executor(), ScalesManager(config, options));
     // The start hook queues InitAllScales behind whatever came first; two round trips
