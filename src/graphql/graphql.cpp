@@ -3,6 +3,7 @@
 #include "graphql/execution/json_writer.hpp"
 #include "graphql/execution/variables.hpp"
 
+#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 
 namespace tovrin::graphql {
@@ -12,6 +13,8 @@ namespace json = boost::json;
 
 namespace {
 
+// The first block of a response's arena; most responses fit in it.
+constexpr std::size_t kFirstArenaBlock = 16 * 1024;
 constexpr std::string_view kSubscriptionRefused = "Subscription operations are only served over WebSocket";
 
 Response refused(std::vector<GraphQLError> errors) {
@@ -103,6 +106,7 @@ json::value Response::to_json() const {
 
 std::string Response::to_json_text() const {
   std::string out;
+  out.reserve(4096);
   out += '{';
   bool first = true;
   if (!errors.empty()) {
@@ -170,8 +174,10 @@ asio::awaitable<Response> Engine::execute(Request request, RequestContext contex
   if (ready->operation->operation == ast::OperationType::Subscription) {
     co_return refused({GraphQLError{std::string(kSubscriptionRefused), {ready->operation->location}, {}}});
   }
+  // The response's values live in one arena, released with the last of them.
+  json::storage_ptr storage = json::make_shared_resource<json::monotonic_resource>(kFirstArenaBlock);
   auto result = co_await execution::execute(*schema_, *ready->prepared->document, *ready->operation,
-                                            ready->variables, context);
+                                            ready->variables, context, std::move(storage));
   co_return from_result(std::move(result));
 }
 

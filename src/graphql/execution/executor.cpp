@@ -25,18 +25,23 @@ namespace {
 
 constexpr std::string_view kInternalError = "Internal error";
 
-// A completed value for one position of the response; none when the position is
-// non-null and could not be completed, so that its parent becomes null instead.
-using Slot = std::optional<json::value>;
+// How completing one position of the response went. The value itself is written in
+// place, into the position's own JSON value.
+enum class Status : std::uint8_t {
+  Done,       // the value (possibly null) is written
+  Propagate,  // the position is non-null and could not be completed: its parent becomes null
+};
 
+// A completion that is either finished now or continues later (and then writes its
+// value into the same place).
 struct Completion {
-  Slot ready;
-  asio::awaitable<Slot> later;
+  Status status = Status::Done;
+  asio::awaitable<Status> later;
 
   bool is_later() const { return later.valid(); }
-  static Completion of(json::value v) { return Completion{Slot(std::move(v)), {}}; }
-  static Completion propagate() { return Completion{}; }
-  static Completion of(asio::awaitable<Slot> op) { return Completion{std::nullopt, std::move(op)}; }
+  static Completion done() { return Completion{Status::Done, {}}; }
+  static Completion propagate() { return Completion{Status::Propagate, {}}; }
+  static Completion of(asio::awaitable<Status> op) { return Completion{Status::Done, std::move(op)}; }
 };
 
 bool is_cancellation(const std::exception_ptr& e) {
@@ -53,71 +58,74 @@ std::string field_label(const ObjectType& type, const CollectedField& cf) {
   return type.name() + "." + std::string(cf.node().name);
 }
 
+using Pending = std::vector<asio::awaitable<Status>>;
+
 class Exec {
  public:
   Exec(Plan& plan, const RequestContext& context, json::storage_ptr storage, asio::any_io_executor base)
       : plan_(plan), context_(context), storage_(std::move(storage)), base_(std::move(base)) {}
 
   std::vector<GraphQLError> take_errors() { return std::move(errors_); }
-  Slot null_slot(bool non_null) const { return non_null ? Slot() : Slot(json::value(storage_)); }
   const json::storage_ptr& storage() const { return storage_; }
 
+  // Completes `fields` of `object` into `dest`, which becomes a JSON object.
   Completion execute_fields(const ObjectType& type, const ResolvedValue& object, CollectedFields& fields,
-                            const PathNode* path, bool non_null) {
-    json::object out(storage_);
+                            const PathNode* path, bool non_null, json::value& dest) {
+    json::object& out = dest.emplace_object();
     out.reserve(fields.size());
-    std::vector<std::pair<std::size_t, asio::awaitable<Slot>>> pending;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      CollectedField& cf = fields[i];
+    Pending pending;
+    for (CollectedField& cf : fields) {
+      json::value& slot = out.emplace(cf.response_name, nullptr).first->value();
       const PathNode node = PathNode::field(path, cf.response_name);
-      Completion c = execute_field(type, object, cf, node);
+      Completion c = execute_field(type, object, cf, node, slot);
       if (c.is_later()) {
-        out.emplace(cf.response_name, nullptr);
-        pending.emplace_back(i, std::move(c.later));
-      } else if (!c.ready) {
-        return null_for(non_null);  // fields not started yet are dropped
-      } else {
-        out.emplace(cf.response_name, std::move(*c.ready));
+        pending.push_back(std::move(c.later));
+      } else if (c.status == Status::Propagate) {
+        return null_for(non_null, dest);  // fields not started yet are dropped
       }
     }
-    if (pending.empty()) return Completion::of(json::value(std::move(out)));
-    return Completion::of(later_container(json::value(std::move(out)), std::move(pending), non_null));
+    if (pending.empty()) return Completion::done();
+    return Completion::of(later_container(std::move(pending), non_null, dest));
   }
 
   // Root fields of a mutation: each one complete before the next one starts.
-  asio::awaitable<Slot> execute_serially(const ObjectType& type, CollectedFields& fields) {
-    json::object out(storage_);
+  asio::awaitable<Status> execute_serially(const ObjectType& type, CollectedFields& fields, json::value& dest) {
+    json::object& out = dest.emplace_object();
     out.reserve(fields.size());
     const ResolvedValue root;
     for (CollectedField& cf : fields) {
+      json::value& slot = out.emplace(cf.response_name, nullptr).first->value();
       const PathNode node = PathNode::field(nullptr, cf.response_name);
-      Completion c = execute_field(type, root, cf, node);
-      Slot slot = std::move(c.ready);
-      if (c.is_later()) slot = co_await std::move(c.later);
-      if (!slot) co_return std::nullopt;
-      out.emplace(cf.response_name, std::move(*slot));
+      Completion c = execute_field(type, root, cf, node, slot);
+      Status status = c.status;
+      if (c.is_later()) status = co_await std::move(c.later);
+      if (status == Status::Propagate) {
+        dest = nullptr;
+        co_return Status::Propagate;
+      }
     }
-    co_return json::value(std::move(out));
+    co_return Status::Done;
   }
 
   Completion execute_field(const ObjectType& type, const ResolvedValue& object, CollectedField& cf,
-                           const PathNode& path) {
+                           const PathNode& path, json::value& dest) {
     const FieldDefinition* def = cf.definition;
     if (def == nullptr) {
       add_error("Field `" + std::string(cf.node().name) + "` not found on type `" + type.name() + "`", cf, &path);
-      return Completion::of(json::value(storage_));
+      return Completion::done();
     }
     if (def->meta && def->name == "__typename") {
-      return Completion::of(json::value(json::string(type.name(), storage_)));
+      dest.emplace_string().assign(type.name());
+      return Completion::done();
     }
-    const Arguments* args = plan_.arguments(cf);
+    const Arguments* args = cf.arguments_ready && !cf.argument_error ? &cf.arguments : plan_.arguments(cf);
     if (args == nullptr) {
       add_error(*cf.argument_error, cf, &path);
-      return null_for(def->type.is_non_null());
+      return null_for(def->type.is_non_null(), dest);
     }
     if (!def->resolver) {
       add_error("Field `" + def->name + "` not found on type `" + type.name() + "`", cf, &path);
-      return null_for(def->type.is_non_null());
+      return null_for(def->type.is_non_null(), dest);
     }
     const FieldParams params{object, *args, context_, *def, type, plan_.schema()};
     std::optional<FieldOutcome> outcome;
@@ -125,65 +133,73 @@ class Exec {
       outcome.emplace(def->resolver(params));
     } catch (const std::exception&) {
       add_error(std::string(kInternalError), cf, &path);
-      return null_for(def->type.is_non_null());
+      return null_for(def->type.is_non_null(), dest);
     }
     if (outcome->is_later()) {
-      return Completion::of(later_field(def->type, type, cf, std::move(outcome->later()), object, to_path(&path)));
+      return Completion::of(
+          later_field(def->type, type, cf, std::move(outcome->later()), object, to_path(&path), dest));
     }
     if (outcome->is_error()) {
       add_error(std::move(outcome->error().message), cf, &path);
-      return null_for(def->type.is_non_null());
+      return null_for(def->type.is_non_null(), dest);
     }
-    return complete_value(def->type, type, cf, std::move(outcome->value()), path);
+    return complete_value(def->type, type, cf, outcome->value(), path, dest);
   }
 
+  // Completes `value` of `type` into `dest`. `value` may be consumed.
   Completion complete_value(const TypeRef& type, const ObjectType& parent_type, CollectedField& cf,
-                            ResolvedValue value, const PathNode& path) {
+                            ResolvedValue& value, const PathNode& path, json::value& dest) {
     const bool non_null = type.is_non_null();
     if (value.is_null()) {
       if (non_null) {
         add_error("Cannot return null for non-nullable field " + field_label(parent_type, cf) + ".", cf, &path);
         return Completion::propagate();
       }
-      return Completion::of(json::value(storage_));
+      dest = nullptr;
+      return Completion::done();
     }
     const TypeRef t = type.nullable();
     if (t.is_list()) {
       if (value.kind() != ResolvedValue::Kind::List) {
         add_error("Expected Iterable, but did not find one for field \"" + field_label(parent_type, cf) + "\".", cf,
                   &path);
-        return null_for(non_null);
+        return null_for(non_null, dest);
       }
       ResolvedValue::List& list = value.list();
       const TypeRef item_type = t.of_type();
-      json::array out(storage_);
+      json::array& out = dest.emplace_array();
       out.resize(list.size());
-      std::vector<std::pair<std::size_t, asio::awaitable<Slot>>> pending;
+      Pending pending;
       for (std::size_t i = 0; i < list.size(); ++i) {
         const PathNode node = PathNode::entry(&path, i);
-        Completion c = complete_value(item_type, parent_type, cf, std::move(list[i]), node);
+        Completion c = complete_value(item_type, parent_type, cf, list[i], node, out[i]);
         if (c.is_later()) {
-          pending.emplace_back(i, std::move(c.later));
-        } else if (!c.ready) {
-          return null_for(non_null);
-        } else {
-          out[i] = std::move(*c.ready);
+          pending.push_back(std::move(c.later));
+        } else if (c.status == Status::Propagate) {
+          return null_for(non_null, dest);
         }
       }
-      if (pending.empty()) return Completion::of(json::value(std::move(out)));
-      return Completion::of(later_container(json::value(std::move(out)), std::move(pending), non_null));
+      if (pending.empty()) return Completion::done();
+      return Completion::of(later_container(std::move(pending), non_null, dest));
     }
     const NamedType& named = t.named_type();
     switch (named.kind()) {
       case TypeKind::Scalar: {
         const auto& scalar = static_cast<const ScalarType&>(named);
-        auto serialized = scalar.is_builtin() ? serialize_builtin(scalar.builtin(), value, storage_)
-                                              : scalar.serialize(value);
+        if (scalar.is_builtin()) {
+          if (auto fault = serialize_builtin_into(scalar.builtin(), value, dest)) {
+            add_error(std::move(*fault), cf, &path);
+            return null_for(non_null, dest);
+          }
+          return Completion::done();
+        }
+        auto serialized = scalar.serialize(value);
         if (!serialized) {
           add_error(std::move(serialized).error(), cf, &path);
-          return null_for(non_null);
+          return null_for(non_null, dest);
         }
-        return Completion::of(std::move(serialized).value());
+        dest = std::move(serialized).value();
+        return Completion::done();
       }
       case TypeKind::Enum: {
         const auto& e = static_cast<const EnumType&>(named);
@@ -193,9 +209,10 @@ class Exec {
           add_error("Enum \"" + e.name() + "\" cannot represent value: " +
                         (text ? "\"" + std::string(value.text()) + "\"" : std::string("a non-string value")),
                     cf, &path);
-          return null_for(non_null);
+          return null_for(non_null, dest);
         }
-        return Completion::of(json::value(json::string(v->name, storage_)));
+        dest.emplace_string().assign(v->name);
+        return Completion::done();
       }
       case TypeKind::Object:
       case TypeKind::Union: {
@@ -203,7 +220,7 @@ class Exec {
           add_error("Expected value of type \"" + named.name() + "\" for field \"" + field_label(parent_type, cf) +
                         "\".",
                     cf, &path);
-          return null_for(non_null);
+          return null_for(non_null, dest);
         }
         const ObjectType* object_type = named.as_object();
         if (const UnionType* u = named.as_union()) {
@@ -215,7 +232,7 @@ class Exec {
               add_error("Abstract type \"" + u->name() + "\" must resolve to an Object type at runtime for field \"" +
                             field_label(parent_type, cf) + "\".",
                         cf, &path);
-              return null_for(non_null);
+              return null_for(non_null, dest);
             }
             known = member.type;
             value = ResolvedValue(ObjectRef{std::shared_ptr<const void>(ref.pointer, member.object), member.type});
@@ -223,16 +240,16 @@ class Exec {
           if (!u->has_member(*known)) {
             add_error("Runtime Object type \"" + known->name() + "\" is not a possible type for \"" + u->name() + "\".",
                       cf, &path);
-            return null_for(non_null);
+            return null_for(non_null, dest);
           }
           object_type = known;
         }
         CollectedFields& fields = plan_.sub_fields(cf, *object_type);
-        return execute_fields(*object_type, value, fields, &path, non_null);
+        return execute_fields(*object_type, value, fields, &path, non_null, dest);
       }
       default:
         add_error("Type \"" + named.name() + "\" cannot be completed", cf, &path);
-        return null_for(non_null);
+        return null_for(non_null, dest);
     }
   }
 
@@ -246,14 +263,16 @@ class Exec {
     return *strand_;
   }
 
- private:
-  Completion null_for(bool non_null) const {
-    return non_null ? Completion::propagate() : Completion::of(json::value(storage_));
+  static Completion null_for(bool non_null, json::value& dest) {
+    if (non_null) return Completion::propagate();
+    dest = nullptr;
+    return Completion::done();
   }
 
-  asio::awaitable<Slot> later_field(TypeRef type, const ObjectType& parent_type, CollectedField& cf,
-                                    FieldOutcome::Later op, [[maybe_unused]] ResolvedValue parent,
-                                    std::vector<PathSegment> path) {  // `parent` keeps the object alive
+ private:
+  asio::awaitable<Status> later_field(TypeRef type, const ObjectType& parent_type, CollectedField& cf,
+                                      FieldOutcome::Later op, [[maybe_unused]] ResolvedValue parent,
+                                      std::vector<PathSegment> path, json::value& dest) {  // `parent` keeps the object alive
     std::optional<FieldResult> result;
     std::exception_ptr failure;
     try {
@@ -265,58 +284,47 @@ class Exec {
     if (failure) {
       if (is_cancellation(failure)) std::rethrow_exception(failure);
       add_error(std::string(kInternalError), cf, &node);
-      co_return null_slot(type.is_non_null());
+      co_return null_for(type.is_non_null(), dest).status;
     }
     if (!result->ok()) {
       add_error(std::move(result->error().message), cf, &node);
-      co_return null_slot(type.is_non_null());
+      co_return null_for(type.is_non_null(), dest).status;
     }
-    Completion c = complete_value(type, parent_type, cf, std::move(*result).value(), node);
+    Completion c = complete_value(type, parent_type, cf, result->value(), node, dest);
     if (c.is_later()) co_return co_await std::move(c.later);
-    co_return std::move(c.ready);
+    co_return c.status;
   }
 
-  // An object or a list whose entries are partly still to come.
-  asio::awaitable<Slot> later_container(json::value container,
-                                        std::vector<std::pair<std::size_t, asio::awaitable<Slot>>> pending,
-                                        bool non_null) {
-    std::vector<asio::awaitable<Slot>> ops;
-    ops.reserve(pending.size());
-    for (auto& p : pending) ops.push_back(std::move(p.second));
-    std::vector<Slot> slots = co_await join(std::move(ops));
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-      if (!slots[i]) co_return null_slot(non_null);
-      const std::size_t at = pending[i].first;
-      if (container.is_object()) {
-        (container.get_object().begin() + static_cast<std::ptrdiff_t>(at))->value() = std::move(*slots[i]);
-      } else {
-        container.get_array()[at] = std::move(*slots[i]);
-      }
+  // An object or a list whose entries are partly still to come; each entry writes
+  // itself in place.
+  asio::awaitable<Status> later_container(Pending pending, bool non_null, json::value& dest) {
+    const std::vector<Status> statuses = co_await join(std::move(pending));
+    for (Status s : statuses) {
+      if (s == Status::Propagate) co_return null_for(non_null, dest).status;
     }
-    co_return std::move(container);
+    co_return Status::Done;
   }
 
-  asio::awaitable<std::vector<Slot>> join(std::vector<asio::awaitable<Slot>> ops) {
-    std::vector<Slot> out;
+  asio::awaitable<std::vector<Status>> join(Pending ops) {
+    std::vector<Status> out;
     if (ops.size() == 1) {
       out.push_back(co_await std::move(ops.front()));
       co_return out;
     }
     using Op = decltype(asio::co_spawn(std::declval<const asio::strand<asio::any_io_executor>&>(),
-                                       std::declval<asio::awaitable<Slot>>(), asio::deferred));
+                                       std::declval<asio::awaitable<Status>>(), asio::deferred));
     std::vector<Op> spawned;
     spawned.reserve(ops.size());
     for (auto& op : ops) spawned.push_back(asio::co_spawn(strand(), std::move(op), asio::deferred));
     auto group = asio::experimental::make_parallel_group(std::move(spawned));
-    auto [order, exceptions, slots] =
+    auto [order, exceptions, statuses] =
         co_await group.async_wait(asio::experimental::wait_for_all(), asio::use_awaitable);
     (void)order;
     for (const std::exception_ptr& e : exceptions) {
       if (e) std::rethrow_exception(e);
     }
-    co_return std::move(slots);
+    co_return std::move(statuses);
   }
-
 
   Plan& plan_;
   const RequestContext& context_;
@@ -343,15 +351,17 @@ asio::awaitable<ExecutionResult> execute(const Schema& schema, const ast::Docume
     co_return result;
   }
   CollectedFields& fields = plan.root_fields(*root);
-  Slot slot;
+  json::value data(exec.storage());
+  Status status = Status::Done;
   if (operation.operation == ast::OperationType::Mutation) {
-    slot = co_await exec.execute_serially(*root, fields);
+    status = co_await exec.execute_serially(*root, fields, data);
   } else {
-    Completion c = exec.execute_fields(*root, ResolvedValue(), fields, nullptr, true);
-    slot = std::move(c.ready);
-    if (c.is_later()) slot = co_await std::move(c.later);
+    Completion c = exec.execute_fields(*root, ResolvedValue(), fields, nullptr, true, data);
+    status = c.status;
+    if (c.is_later()) status = co_await std::move(c.later);
   }
-  result.data = slot ? std::move(*slot) : json::value(exec.storage());
+  if (status == Status::Propagate) data = nullptr;
+  result.data = std::move(data);
   result.errors = exec.take_errors();
   co_return result;
 }
@@ -390,23 +400,20 @@ asio::awaitable<std::optional<ExecutionResult>> SubscriptionStream::next() {
   CollectedField& cf = *st.field;
   const PathNode node = PathNode::field(nullptr, cf.response_name);
   const TypeRef& type = cf.definition->type;
-  Slot slot;
+  ExecutionResult result;
+  json::value data(json::object{});
+  json::value& slot = data.get_object().emplace(cf.response_name, nullptr).first->value();
+  Status status = Status::Done;
   if (!item->ok()) {
     exec.add_error(std::move(item->error().message), cf, &node);
-    slot = exec.null_slot(type.is_non_null());
+    status = Exec::null_for(type.is_non_null(), slot).status;
   } else {
-    Completion c = exec.complete_value(type, *st.root, cf, std::move(*item).value(), node);
-    slot = std::move(c.ready);
-    if (c.is_later()) slot = co_await std::move(c.later);
+    Completion c = exec.complete_value(type, *st.root, cf, item->value(), node, slot);
+    status = c.status;
+    if (c.is_later()) status = co_await std::move(c.later);
   }
-  ExecutionResult result;
-  if (slot) {
-    json::object data;
-    data.emplace(cf.response_name, std::move(*slot));
-    result.data = json::value(std::move(data));
-  } else {
-    result.data = json::value();
-  }
+  if (status == Status::Propagate) data = nullptr;
+  result.data = std::move(data);
   result.errors = exec.take_errors();
   co_return result;
 }

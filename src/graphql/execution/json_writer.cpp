@@ -1,8 +1,11 @@
 #include "graphql/execution/json_writer.hpp"
 
-#include "graphql/schema/json_number.hpp"
-
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 
 namespace tovrin::graphql {
 
@@ -10,76 +13,147 @@ namespace json = boost::json;
 
 namespace {
 
-void write_string(std::string_view s, std::string& out) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  std::size_t run = 0;  // start of the pending run of characters that need no escape
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(s.data() + run, i - run);
-    run = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
+// 1 for the bytes that JSON text must escape: control characters, '"' and '\\'.
+constexpr auto kEscape = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 0x20; ++c) t[c] = 1;
+  t['"'] = 1;
+  t['\\'] = 1;
+  return t;
+}();
+
+// A growing text buffer without the zero fill of std::string::resize.
+class Writer {
+ public:
+  explicit Writer(std::size_t capacity) : data_(new char[capacity]), cap_(capacity) {}
+
+  // Room for `n` more bytes; returns where they go.
+  char* reserve(std::size_t n) {
+    if (size_ + n > cap_) grow(size_ + n);
+    return data_.get() + size_;
+  }
+  void advance(std::size_t n) { size_ += n; }
+  void put(char c) {
+    *reserve(1) = c;
+    ++size_;
+  }
+  void put(const char* s, std::size_t n) {
+    std::memcpy(reserve(n), s, n);
+    size_ += n;
+  }
+  template <class N>
+  void number(N n) {
+    char* at = reserve(32);
+    auto [end, ec] = std::to_chars(at, at + 32, n);
+    (void)ec;
+    size_ += static_cast<std::size_t>(end - at);
+  }
+
+  void append_to(std::string& out) const { out.append(data_.get(), size_); }
+
+  void string(std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    // Worst case: every byte becomes \u00XX.
+    char* w = reserve(s.size() * 6 + 2);
+    char* const start = w;
+    *w++ = '"';
+    for (const char ch : s) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (kEscape[c] == 0) {
+        *w++ = ch;
+        continue;
+      }
+      *w++ = '\\';
+      switch (c) {
+        case '"': *w++ = '"'; break;
+        case '\\': *w++ = '\\'; break;
+        case '\n': *w++ = 'n'; break;
+        case '\r': *w++ = 'r'; break;
+        case '\t': *w++ = 't'; break;
+        case '\b': *w++ = 'b'; break;
+        case '\f': *w++ = 'f'; break;
+        default:
+          *w++ = 'u';
+          *w++ = '0';
+          *w++ = '0';
+          *w++ = kHex[c >> 4];
+          *w++ = kHex[c & 0xF];
+      }
+    }
+    *w++ = '"';
+    size_ += static_cast<std::size_t>(w - start);
+  }
+
+  void value(const json::value& v) {
+    switch (v.kind()) {
+      case json::kind::null: put("null", 4); break;
+      case json::kind::bool_:
+        if (v.get_bool()) {
+          put("true", 4);
+        } else {
+          put("false", 5);
+        }
+        break;
+      case json::kind::int64: number(v.get_int64()); break;
+      case json::kind::uint64: number(v.get_uint64()); break;
+      case json::kind::double_: {
+        const double d = v.get_double();
+        if (std::isfinite(d)) {
+          number(d);
+        } else {
+          put("null", 4);  // JSON has no NaN or infinity
+        }
+        break;
+      }
+      case json::kind::string: string(v.get_string()); break;
+      case json::kind::array: {
+        put('[');
+        bool first = true;
+        for (const json::value& e : v.get_array()) {
+          if (!first) put(',');
+          first = false;
+          value(e);
+        }
+        put(']');
+        break;
+      }
+      case json::kind::object: {
+        put('{');
+        bool first = true;
+        for (const auto& e : v.get_object()) {
+          if (!first) put(',');
+          first = false;
+          string(e.key());
+          put(':');
+          value(e.value());
+        }
+        put('}');
+        break;
+      }
     }
   }
-  out.append(s.data() + run, s.size() - run);
-  out += '"';
-}
+
+ private:
+  void grow(std::size_t need) {
+    std::size_t cap = cap_ * 2;
+    while (cap < need) cap *= 2;
+    std::unique_ptr<char[]> next(new char[cap]);
+    std::memcpy(next.get(), data_.get(), size_);
+    data_ = std::move(next);
+    cap_ = cap;
+  }
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t cap_;
+};
 
 }  // namespace
 
-void write_json(const json::value& v, std::string& out) {
-  switch (v.kind()) {
-    case json::kind::null: out += "null"; break;
-    case json::kind::bool_: out += v.get_bool() ? "true" : "false"; break;
-    case json::kind::int64: append_number(v.get_int64(), out); break;
-    case json::kind::uint64: append_number(v.get_uint64(), out); break;
-    case json::kind::double_: {
-      const double d = v.get_double();
-      if (std::isfinite(d)) {
-        append_number(d, out);
-      } else {
-        out += "null";  // JSON has no NaN or infinity
-      }
-      break;
-    }
-    case json::kind::string: write_string(v.get_string(), out); break;
-    case json::kind::array: {
-      out += '[';
-      bool first = true;
-      for (const json::value& e : v.get_array()) {
-        if (!first) out += ',';
-        first = false;
-        write_json(e, out);
-      }
-      out += ']';
-      break;
-    }
-    case json::kind::object: {
-      out += '{';
-      bool first = true;
-      for (const auto& e : v.get_object()) {
-        if (!first) out += ',';
-        first = false;
-        write_string(e.key(), out);
-        out += ':';
-        write_json(e.value(), out);
-      }
-      out += '}';
-      break;
-    }
-  }
+void write_json(const json::value& value, std::string& out) {
+  Writer w(4096);
+  w.value(value);
+  w.append_to(out);
 }
 
 std::string to_json_text(const json::value& value) {

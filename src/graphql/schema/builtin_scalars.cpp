@@ -122,4 +122,47 @@ Result<json::value, std::string> serialize_builtin(B builtin, const ResolvedValu
   return fail(std::string("Unknown scalar"));
 }
 
+std::optional<std::string> serialize_builtin_into(B builtin, const ResolvedValue& value, json::value& dest) {
+  using K = ResolvedValue::Kind;
+  const K kind = value.kind();
+  switch (builtin) {
+    case B::String:
+      if (kind == K::String || kind == K::StringView) {
+        dest.emplace_string().assign(value.text());
+        return std::nullopt;
+      }
+      break;
+    case B::Int:
+      if (kind == K::Int && value.integer() >= kIntMin && value.integer() <= kIntMax) {
+        dest.emplace_int64() = value.integer();
+        return std::nullopt;
+      }
+      break;
+    case B::Float:
+      if (kind == K::Float && std::isfinite(value.floating())) {
+        dest.emplace_double() = value.floating();
+        return std::nullopt;
+      }
+      break;
+    case B::Boolean:
+      if (kind == K::Boolean) {
+        dest.emplace_bool() = value.boolean();
+        return std::nullopt;
+      }
+      break;
+    case B::Id:
+      if (kind == K::String || kind == K::StringView) {
+        dest.emplace_string().assign(value.text());
+        return std::nullopt;
+      }
+      break;
+    case B::None: break;
+  }
+  // The less common conversions, and the messages of the faults.
+  auto serialized = serialize_builtin(builtin, value, dest.storage());
+  if (!serialized) return std::move(serialized).error();
+  dest = std::move(serialized).value();
+  return std::nullopt;
+}
+
 }  // namespace tovrin::graphql
