@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <list>
 #include <mutex>
 #include <vector>
 
@@ -25,7 +26,13 @@ inline constexpr gg::GgTimings kFastGg{.reply_timeout = 300ms, .attempt_pause = 
 
 class ManagerFixture : public ::testing::Test {
  protected:
+  // Simulated scales outlive the runtime: a driver still retrying after a test must
+  // never reach a pseudo-terminal that the system has given to another test.
+  std::list<GgSimulator> simulators;
   Runtime rt{4};
+
+  GgSimulator& simulator() { return simulators.emplace_back(); }
+
   TempDir dir;
   std::shared_ptr<WriteFaults> faults = std::make_shared<WriteFaults>();
   actor::Address<ConfigManager> config;

@@ -70,7 +70,7 @@ TEST_F(ScalesManagerTest, VirtualStateComesFromTheStoredValues) {
 }
 
 TEST_F(ScalesManagerTest, ForceFalseLeavesARunningDriverAloneForceTrueReplacesIt) {
-  GgSimulator sim;
+  auto& sim = simulator();
   sim.answer_with({GgSimulator::frame("1.500", "kg"), 200ms});
   start({gg_scales(kA, "a", sim.path())});
   ASSERT_TRUE(wait_built(1));
@@ -89,7 +89,7 @@ TEST_F(ScalesManagerTest, ForceFalseLeavesARunningDriverAloneForceTrueReplacesIt
 }
 
 TEST_F(ScalesManagerTest, ManySimultaneousRequestsShareOneDeviceReading) {
-  GgSimulator sim;
+  auto& sim = simulator();
   sim.answer_with({GgSimulator::frame("1.25", "g", '-'), 100ms});
   start({Scales{uuid(kA), "a", GG{sim.path(), 9600}, true}});
   ASSERT_TRUE(wait_built(1));
@@ -195,7 +195,7 @@ TEST_F(ScalesManagerTest, VirtualUpdatesChangeOnlyTheGivenFields) {
 }
 
 TEST_F(ScalesManagerTest, RemovalDoesNotWaitForAReadingInFlight) {
-  GgSimulator sim;
+  auto& sim = simulator();
   sim.answer_with({GgSimulator::frame("2.000", "kg"), 250ms});
   start({gg_scales(kA, "a", sim.path())});
   ASSERT_TRUE(wait_built(1));
@@ -214,7 +214,7 @@ TEST_F(ScalesManagerTest, RemovalDoesNotWaitForAReadingInFlight) {
 }
 
 TEST_F(ScalesManagerTest, RemovalWithAnUnwritableFileStopsTheDriverAndDropsTheEntryFromTheModel) {
-  GgSimulator sim;
+  auto& sim = simulator();
   sim.answer_with({GgSimulator::frame("2.000", "kg")});
   start({gg_scales(kA, "a", sim.path())});
   ASSERT_TRUE(wait_built(1));
@@ -235,7 +235,7 @@ TEST_F(ScalesManagerTest, RemovalWithAnUnwritableFileStopsTheDriverAndDropsTheEn
 }
 
 TEST_F(ScalesManagerTest, AnEntryWithoutDriverActorAnswersNotInitializedAndQueuesOne) {
-  GgSimulator sim;
+  auto& sim = simulator();
   sim.answer_with({GgSimulator::frame("3.000", "lb")});
   start();
   // The write fails, so the entry stands in the model without a driver actor.

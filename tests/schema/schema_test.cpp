@@ -56,7 +56,7 @@ TEST(ScalesStateFromReading, CleansTheKilogramValueThroughADecimal) {
 class ApiTest : public SchemaFixture {};
 
 TEST_F(ApiTest, ALateStateFailsAloneWhileTheRestOfTheResponseStands) {
-  GgSimulator sim;
+  auto& sim = simulator();
   sim.answer_with({GgSimulator::frame("1.000", "kg"), 600ms});
   start_api({virtual_scales(kV, "virtual", UnitOfMass::Gram, 500.0), gg_scales(kG, "slow", sim.path())});
   ASSERT_TRUE(wait_built(1));

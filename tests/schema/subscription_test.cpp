@@ -80,7 +80,7 @@ TEST_F(SubscriptionTest, SendsOnlyWhenTheRawWeightOrTheUnitChanges) {
 }
 
 TEST_F(SubscriptionTest, AWeightThatIsNotANumberIsSentEveryTime) {
-  GgSimulator sim;
+  auto& sim = simulator();
   sim.answer_with({GgSimulator::frame("NaN", "lb")});
   start_api({gg_scales(kG, "g", sim.path())}, driver::DriverTimings{.cache_time = Clock::duration::zero()});
   ASSERT_TRUE(wait_built(1));
@@ -105,7 +105,7 @@ TEST_F(SubscriptionTest, RemovingTheWatchedEntryEndsTheStreamWithOneError) {
 
 TEST_F(SubscriptionTest, TicksThatFellDueDuringASlowAnswerFollowAtOnceWithoutShiftingTheSchedule) {
   constexpr auto period = 100ms;
-  GgSimulator sim;
+  auto& sim = simulator();
   sim.then({GgSimulator::frame("1.0", "kg"), 3 * period + period / 2});
   sim.then({GgSimulator::frame("2.0", "kg")});
   sim.then({GgSimulator::frame("3.0", "kg")});
