@@ -110,18 +110,30 @@ TEST(RunServerTest, FailedStartUpEndsTheRunBeforeBindingWithItsCause) {
   EXPECT_FALSE(listened);
 }
 
-TEST(RunServerTest, LogsAcceptFailuresAndKeepsAccepting) {
-  auto ring = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
-  auto previous = spdlog::default_logger();
-  spdlog::set_default_logger(std::make_shared<spdlog::logger>("ring", ring));
+// Swaps the default logger for one that keeps the last lines; the swap is not
+// thread-safe, so it must outlive every server that logs.
+class CapturedLog {
+ public:
+  CapturedLog() : previous_(spdlog::default_logger()) {
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("ring", ring_));
+  }
+  ~CapturedLog() { spdlog::set_default_logger(previous_); }
+  std::vector<std::string> lines() const { return ring_->last_formatted(); }
 
+ private:
+  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> ring_ = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+  std::shared_ptr<spdlog::logger> previous_;
+};
+
+TEST(RunServerTest, LogsAcceptFailuresAndKeepsAccepting) {
+  CapturedLog log;
   server::ServeOptions options;
   options.accept_error_pause = 200ms;
-  TestServer server(options);
+  auto server = std::make_unique<TestServer>(options);
   // The client connects while this process has no descriptor left, so the accept
   // fails; once descriptors are free again the waiting connection is served.
   Child client({"sh", "-c", "sleep 0.3; curl -s -o /dev/null -w '%{response_code}' --max-time 10 http://127.0.0.1:" +
-                                std::to_string(server.port()) + "/playground"});
+                                std::to_string(server->port()) + "/playground"});
   struct rlimit old_limit {};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old_limit), 0);
   struct rlimit low = old_limit;
@@ -134,11 +146,11 @@ TEST(RunServerTest, LogsAcceptFailuresAndKeepsAccepting) {
   ::setrlimit(RLIMIT_NOFILE, &old_limit);
 
   const auto code = client.wait(10s);
-  spdlog::set_default_logger(previous);
+  server.reset();
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(client.out(), "200");
   std::size_t accept_errors = 0;
-  for (const auto& line : ring->last_formatted()) {
+  for (const auto& line : log.lines()) {
     if (line.find("accept error: ") == std::string::npos) continue;
     ++accept_errors;
     EXPECT_NE(line.find("accept error: Too many open files"), std::string::npos) << line;
