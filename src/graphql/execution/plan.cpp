@@ -8,7 +8,7 @@ namespace json = boost::json;
 
 Plan::Plan(const Schema& schema, const ast::Document& document, const ast::OperationDefinition& operation,
            const VariableValues& variables)
-    : schema_(schema), document_(document), operation_(operation), variables_(variables) {
+    : schema_(schema), operation_(operation), variables_(variables) {
   for (const ast::Definition& d : document.definitions) {
     if (const auto* f = std::get_if<ast::FragmentDefinition>(&d)) fragments_.emplace(f->name, f);
   }

@@ -64,7 +64,6 @@ class Plan {
   bool applies(const ObjectType& type, std::string_view condition) const;
 
   const Schema& schema_;
-  const ast::Document& document_;
   const ast::OperationDefinition& operation_;
   const VariableValues& variables_;
   std::unordered_map<std::string_view, const ast::FragmentDefinition*> fragments_;
