@@ -204,6 +204,9 @@ TEST_F(RoutesTest, ConnectionStaysOpenAcrossRequestsAndRejections) {
   EXPECT_EQ(client.request("POST", "/nothing", {}, "x").status, 404);
   EXPECT_EQ(client.request("GET", "/graphql").status, 405);
   EXPECT_EQ(client.request("GET", "/playground").status, 200);
+  // HEAD gets the length without the body, and the next answer is still in step.
+  const HttpAnswer head = client.request("HEAD", "/playground");
+  EXPECT_EQ(head.header("Content-Length"), std::to_string(server::playground::page().size()));
   EXPECT_EQ(client.request("POST", "/graphql", {}, "{nope").status, 400);
   EXPECT_EQ(client.request("POST", "/graphql", {}, R"({"query":"q"})").status, 200);
 

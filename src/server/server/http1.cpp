@@ -10,6 +10,7 @@
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
+#include <boost/beast/http/verb.hpp>
 #include <boost/beast/http/write.hpp>
 
 #include <array>
@@ -95,6 +96,7 @@ asio::awaitable<void> serve_http1(beast::tcp_stream stream, beast::flat_buffer b
 
     HttpRequest req = parser.release();
     const bool keep_alive = req.keep_alive();
+    const bool head = req.method() == http::verb::head;
     RouteOutcome outcome = co_await routes->handle(req);
     if (std::holds_alternative<WebSocketUpgrade>(outcome)) {
       co_await serve_graphql_ws(std::move(stream), std::move(req), routes->service(), options);
@@ -102,6 +104,12 @@ asio::awaitable<void> serve_http1(beast::tcp_stream stream, beast::flat_buffer b
     }
     HttpResponse& res = std::get<HttpResponse>(outcome);
     res.keep_alive(keep_alive);
+    if (head) {
+      // The answer to HEAD names the length of the body it leaves out.
+      const std::size_t length = res.body().size();
+      res.body().clear();
+      res.content_length(length);
+    }
     auto [write_ec, write_n] = co_await http::async_write(stream, res, kTuple);
     if (write_ec || !keep_alive) break;
   }

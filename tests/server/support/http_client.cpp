@@ -40,6 +40,7 @@ HttpAnswer HttpClient::request(std::string_view method, std::string_view target,
   http::write(stream_, req);
   http::response_parser<http::string_body> parser;
   parser.body_limit(64 * 1024 * 1024);
+  if (method == "HEAD") parser.skip(true);
   http::read(stream_, buffer_, parser);
   auto res = parser.release();
   HttpAnswer answer;
