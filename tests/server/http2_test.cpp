@@ -1,4 +1,5 @@
 // HTTP/2 with prior knowledge (h2c), driven by curl.
+#include "server/server/playground.hpp"
 #include "support/subprocess.hpp"
 #include "support/test_server.hpp"
 
@@ -58,6 +59,15 @@ TEST_F(Http2Test, RejectsWithTheSameAnswersAsHttp1) {
   const Finished preflight = run_command({"curl", "-s", "--http2-prior-knowledge", "-X", "OPTIONS", "-H",
                                           "Origin: http://a", "-H", "Access-Control-Request-Method: PUT", url("/x")});
   EXPECT_EQ(preflight.out, "CORS request forbidden: request-method not allowed");
+}
+
+TEST_F(Http2Test, HeadNamesTheLengthWithoutABody) {
+  const Finished done = run_command(
+      {"curl", "-s", "-I", "--http2-prior-knowledge", "-w", "%{size_download}", url("/playground")});
+  ASSERT_EQ(done.exit_code, 0) << done.err;
+  EXPECT_NE(done.out.find("content-length: " + std::to_string(server::playground::page().size())), std::string::npos)
+      << done.out;
+  EXPECT_TRUE(done.out.ends_with("\r\n\r\n0")) << done.out;
 }
 
 TEST_F(Http2Test, BodyOverTheLimitGets413) {

@@ -8,6 +8,7 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/field.hpp>
+#include <boost/beast/http/verb.hpp>
 
 #include <nghttp2/nghttp2.h>
 
@@ -152,6 +153,11 @@ class Session : public std::enable_shared_from_this<Session> {
     HttpResponse res = std::holds_alternative<HttpResponse>(outcome)
                            ? std::move(std::get<HttpResponse>(outcome))
                            : text_response(http::status::bad_request, "WebSocket upgrade needs HTTP/1.1");
+    if (req.method() == http::verb::head) {
+      const std::size_t length = res.body().size();
+      res.body().clear();
+      res.content_length(length);
+    }
     if (ended_) co_return;
     respond(id, std::move(res));
   }
