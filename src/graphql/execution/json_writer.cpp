@@ -22,6 +22,15 @@ constexpr auto kEscape = [] {
   return t;
 }();
 
+// Whether any of the eight bytes of `x` is a control character, '"' or '\\'.
+constexpr bool needs_escape(std::uint64_t x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+  const std::uint64_t below_space = (x - kOnes * 0x20) & ~x & kHigh;
+  return (below_space | has_zero(x ^ (kOnes * '"')) | has_zero(x ^ (kOnes * '\\'))) != 0;
+}
+
 // A growing text buffer without the zero fill of std::string::resize.
 class Writer {
  public:
@@ -57,7 +66,19 @@ class Writer {
     char* w = reserve(s.size() * 6 + 2);
     char* const start = w;
     *w++ = '"';
-    for (const char ch : s) {
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    // Eight bytes at a time while none of them needs an escape.
+    while (end - p >= 8) {
+      std::uint64_t x;
+      std::memcpy(&x, p, 8);
+      if (needs_escape(x)) break;
+      std::memcpy(w, p, 8);
+      w += 8;
+      p += 8;
+    }
+    for (; p != end; ++p) {
+      const char ch = *p;
       const auto c = static_cast<unsigned char>(ch);
       if (kEscape[c] == 0) {
         *w++ = ch;

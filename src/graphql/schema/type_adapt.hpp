@@ -208,8 +208,10 @@ FieldOutcome to_outcome(X&& x, const std::shared_ptr<const void>& owner = {}) {
     return FieldOutcome(std::forward<X>(x));
   } else if constexpr (detail::IsAwaitable<D>::value) {
     return FieldOutcome(detail::await_result(std::forward<X>(x)));
-  } else {
+  } else if constexpr (detail::IsResult<D>::value || std::is_same_v<D, FieldError>) {
     return FieldOutcome(to_field_result(std::forward<X>(x), owner));
+  } else {
+    return FieldOutcome(to_resolved(std::forward<X>(x), owner));  // a plain value: no Result in between
   }
 }
 
