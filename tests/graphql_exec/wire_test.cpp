@@ -37,6 +37,9 @@ TEST(JsonText, NumbersInTheirShortestRoundTripForm) {
 TEST(JsonText, StringsAreEscaped) {
   EXPECT_EQ(to_json_text(json::value("a\"b\\c\n\t\x01\x1f é")), R"("a\"b\\c\n\t\u0001\u001f é")");
   EXPECT_EQ(to_json_text(json::object{{"k\"", json::array{1, nullptr, true}}}), R"({"k\"":[1,null,true]})");
+  // Escapes past the first eight bytes, in the middle of a run of clean ones, and at the end.
+  EXPECT_EQ(to_json_text(json::value("0123456789abcdef\x7f\x80\"0123456\\\n")),
+            "\"0123456789abcdef\x7f\x80\\\"0123456\\\\\\n\"");
 }
 
 TEST(RequestBody, DecodesOneRequestOrABatch) {
