@@ -231,7 +231,7 @@ void SchemaBuilder::add_introspection_types() {
   enumeration("__TypeKind", "An enum describing what kind of type a given `__Type` is.",
               {"SCALAR", "OBJECT", "INTERFACE", "UNION", "ENUM",
                "INPUT_OBJECT", "LIST", "NON_NULL"});
-  std::vector<EnumValueSpec> locations;
+  std::vector<EnumValueDecl> locations;
   for (int i = 0; i <= static_cast<int>(DirectiveLocation::InputFieldDefinition); ++i) {
     locations.emplace_back(std::string(to_string(static_cast<DirectiveLocation>(i))));
   }

@@ -65,33 +65,33 @@ SchemaBuilder::SchemaBuilder() {
 }
 
 void SchemaBuilder::add_builtin_scalar(std::string name, std::string description, ScalarType::Builtin builtin) {
-  ScalarSpec spec;
-  spec.name = std::move(name);
-  spec.description = std::move(description);
-  spec.builtin = builtin;
-  spec.parse = [builtin](const InputView& in) { return parse_builtin(builtin, in); };
-  spec.serialize = [builtin](const ResolvedValue& v) { return serialize_builtin(builtin, v); };
-  scalars_.push_back(std::move(spec));
+  ScalarDecl decl;
+  decl.name = std::move(name);
+  decl.description = std::move(description);
+  decl.builtin = builtin;
+  decl.parse = [builtin](const InputView& in) { return parse_builtin(builtin, in); };
+  decl.serialize = [builtin](const ResolvedValue& v) { return serialize_builtin(builtin, v); };
+  scalars_.push_back(std::move(decl));
   order_.push_back({Kind::Scalar, scalars_.size() - 1});
 }
 
 SchemaBuilder& SchemaBuilder::scalar(std::string name, std::string description, ScalarParse parse,
                                      ScalarSerialize serialize, std::string specified_by_url) {
-  scalars_.push_back(ScalarSpec{std::move(name), std::move(description), std::move(specified_by_url),
+  scalars_.push_back(ScalarDecl{std::move(name), std::move(description), std::move(specified_by_url),
                                 std::move(parse), std::move(serialize), ScalarType::Builtin::None});
   order_.push_back({Kind::Scalar, scalars_.size() - 1});
   return *this;
 }
 
-SchemaBuilder& SchemaBuilder::enumeration(std::string name, std::string description, std::vector<EnumValueSpec> values) {
-  enums_.push_back(EnumSpec{std::move(name), std::move(description), std::move(values)});
+SchemaBuilder& SchemaBuilder::enumeration(std::string name, std::string description, std::vector<EnumValueDecl> values) {
+  enums_.push_back(EnumDecl{std::move(name), std::move(description), std::move(values)});
   order_.push_back({Kind::Enum, enums_.size() - 1});
   return *this;
 }
 
 SchemaBuilder& SchemaBuilder::raw_union(std::string name, std::string description, std::vector<std::string> members,
                                         const std::type_info* cpp_type, RawResolve resolve) {
-  unions_.push_back(UnionSpec{std::move(name), std::move(description), std::move(members), cpp_type, std::move(resolve)});
+  unions_.push_back(UnionDecl{std::move(name), std::move(description), std::move(members), cpp_type, std::move(resolve)});
   order_.push_back({Kind::Union, unions_.size() - 1});
   return *this;
 }
@@ -129,36 +129,36 @@ Result<std::shared_ptr<const Schema>, std::string> SchemaBuilder::build() && {
     std::unique_ptr<NamedType> type;
     switch (e.kind) {
       case Kind::Scalar: {
-        ScalarSpec& spec = scalars_[e.index];
-        auto t = std::make_unique<ScalarType>(spec.name, spec.description, std::move(spec.parse),
-                                              std::move(spec.serialize), spec.url);
-        t->builtin_ = spec.builtin;
+        ScalarDecl& decl = scalars_[e.index];
+        auto t = std::make_unique<ScalarType>(decl.name, decl.description, std::move(decl.parse),
+                                              std::move(decl.serialize), decl.url);
+        t->builtin_ = decl.builtin;
         type = std::move(t);
         break;
       }
       case Kind::Enum: {
-        EnumSpec& spec = enums_[e.index];
+        EnumDecl& decl = enums_[e.index];
         std::vector<EnumValueDefinition> values;
         std::unordered_set<std::string> seen;
-        for (EnumValueSpec& v : spec.values) {
-          if (!seen.insert(v.name).second) return fail("Duplicate value " + v.name + " in enum " + spec.name);
+        for (EnumValueDecl& v : decl.values) {
+          if (!seen.insert(v.name).second) return fail("Duplicate value " + v.name + " in enum " + decl.name);
           values.push_back(EnumValueDefinition{std::move(v.name), std::move(v.description), std::move(v.deprecation_reason)});
         }
-        type = std::make_unique<EnumType>(spec.name, spec.description, std::move(values));
+        type = std::make_unique<EnumType>(decl.name, decl.description, std::move(values));
         break;
       }
       case Kind::Object: {
-        ObjectBuilderBase& spec = *objects_[e.index];
-        auto t = std::make_unique<ObjectType>(spec.name_, spec.description_, std::vector<FieldDefinition>{});
-        t->cpp_type_ = spec.cpp_type_;
+        ObjectBuilderBase& decl = *objects_[e.index];
+        auto t = std::make_unique<ObjectType>(decl.name_, decl.description_, std::vector<FieldDefinition>{});
+        t->cpp_type_ = decl.cpp_type_;
         objects[e.index] = t.get();
         type = std::move(t);
         break;
       }
       case Kind::Union: {
-        UnionSpec& spec = unions_[e.index];
-        auto t = std::make_unique<UnionType>(spec.name, spec.description, ResolveType{});
-        t->cpp_type_ = spec.cpp_type;
+        UnionDecl& decl = unions_[e.index];
+        auto t = std::make_unique<UnionType>(decl.name, decl.description, ResolveType{});
+        t->cpp_type_ = decl.cpp_type;
         unions[e.index] = t.get();
         type = std::move(t);
         break;
@@ -182,10 +182,10 @@ Result<std::shared_ptr<const Schema>, std::string> SchemaBuilder::build() && {
     s.owned_.push_back(std::move(type));
   }
 
-  auto input_values = [&](std::vector<ArgumentSpec>& specs, const std::string& owner)
+  auto input_values = [&](std::vector<ArgumentDecl>& decls, const std::string& owner)
       -> Result<std::vector<InputValueDefinition>, std::string> {
     std::vector<InputValueDefinition> out;
-    for (ArgumentSpec& a : specs) {
+    for (ArgumentDecl& a : decls) {
       auto type = parse_type_text(a.type, s);
       if (!type) return fail(type.error() + " (argument " + a.name + " of " + owner + ")");
       if (!type->named_type().is_input()) return fail("Argument " + a.name + " of " + owner + " is not of an input type");
@@ -206,9 +206,9 @@ Result<std::shared_ptr<const Schema>, std::string> SchemaBuilder::build() && {
 
   // 2. Fields, arguments and members.
   for (std::size_t i = 0; i < objects_.size(); ++i) {
-    ObjectBuilderBase& spec = *objects_[i];
+    ObjectBuilderBase& decl = *objects_[i];
     ObjectType& object = *objects[i];
-    for (FieldBuilder& f : spec.fields_) {
+    for (FieldBuilder& f : decl.fields_) {
       const std::string owner = object.name() + "." + f.name_;
       if (f.name_.empty() || f.name_.starts_with("__")) return fail("Field name not allowed: " + owner);
       if (object.find_field(f.name_) != nullptr) return fail("Duplicate field " + owner);
@@ -247,11 +247,11 @@ Result<std::shared_ptr<const Schema>, std::string> SchemaBuilder::build() && {
     object.fields_.push_back(std::move(typename_field));
   }
   for (std::size_t i = 0; i < unions_.size(); ++i) {
-    UnionSpec& spec = unions_[i];
+    UnionDecl& decl = unions_[i];
     UnionType& u = *unions[i];
     auto table = std::make_shared<std::vector<std::pair<const std::type_info*, const ObjectType*>>>();
     auto member_types = std::make_shared<std::vector<const std::type_info*>>();
-    for (const std::string& m : spec.members) {
+    for (const std::string& m : decl.members) {
       const NamedType* t = s.find_type(m);
       const ObjectType* o = t != nullptr ? t->as_object() : nullptr;
       if (o == nullptr) return fail("Member " + m + " of union " + u.name() + " is not an object type");
@@ -261,7 +261,7 @@ Result<std::shared_ptr<const Schema>, std::string> SchemaBuilder::build() && {
       member_types->push_back(o->cpp_type());
     }
     if (u.members_.empty()) return fail("Union without members: " + u.name());
-    u.resolve_type_ = [resolve = std::move(spec.resolve), table, member_types](const void* object) -> ResolvedMember {
+    u.resolve_type_ = [resolve = std::move(decl.resolve), table, member_types](const void* object) -> ResolvedMember {
       auto [type, member] = resolve(object, *member_types);
       if (type == nullptr) return {};
       for (const auto& [cpp, o] : *table) {

@@ -35,7 +35,7 @@
 
 namespace tovrin::graphql {
 
-struct ArgumentSpec {
+struct ArgumentDecl {
   std::string name;
   std::string type;  // "Int!", "[String]", "Uuid!"
   std::optional<boost::json::value> default_value;
@@ -43,10 +43,10 @@ struct ArgumentSpec {
   std::optional<std::string> deprecation_reason;
 };
 
-struct EnumValueSpec {
-  EnumValueSpec(std::string n, std::string d = {}, std::optional<std::string> deprecation = std::nullopt)  // NOLINT
+struct EnumValueDecl {
+  EnumValueDecl(std::string n, std::string d = {}, std::optional<std::string> deprecation = std::nullopt)  // NOLINT
       : name(std::move(n)), description(std::move(d)), deprecation_reason(std::move(deprecation)) {}
-  EnumValueSpec(const char* n) : name(n) {}  // NOLINT
+  EnumValueDecl(const char* n) : name(n) {}  // NOLINT
   std::string name;
   std::string description;
   std::optional<std::string> deprecation_reason;
@@ -62,17 +62,17 @@ class FieldBuilder {
     deprecation_ = std::move(reason);
     return *this;
   }
-  FieldBuilder& argument(ArgumentSpec spec) {
-    arguments_.push_back(std::move(spec));
+  FieldBuilder& argument(ArgumentDecl decl) {
+    arguments_.push_back(std::move(decl));
     return *this;
   }
   FieldBuilder& argument(std::string name, std::string type, std::string description = {}) {
-    return argument(ArgumentSpec{std::move(name), std::move(type), std::nullopt, std::move(description), std::nullopt});
+    return argument(ArgumentDecl{std::move(name), std::move(type), std::nullopt, std::move(description), std::nullopt});
   }
   // An argument with a default, given in the coerced form (10000, false, "KG" for an enum).
   FieldBuilder& argument_with_default(std::string name, std::string type, boost::json::value default_value,
                                       std::string description = {}) {
-    return argument(ArgumentSpec{std::move(name), std::move(type), std::move(default_value), std::move(description),
+    return argument(ArgumentDecl{std::move(name), std::move(type), std::move(default_value), std::move(description),
                                  std::nullopt});
   }
 
@@ -83,7 +83,7 @@ class FieldBuilder {
   std::string type_;
   std::string description_;
   std::optional<std::string> deprecation_;
-  std::vector<ArgumentSpec> arguments_;
+  std::vector<ArgumentDecl> arguments_;
   Resolver resolver_;
   StreamResolver stream_resolver_;
   const std::type_info* result_cpp_type_ = nullptr;
@@ -187,7 +187,7 @@ class SchemaBuilder {
 
   SchemaBuilder& scalar(std::string name, std::string description, ScalarParse parse, ScalarSerialize serialize,
                         std::string specified_by_url = {});
-  SchemaBuilder& enumeration(std::string name, std::string description, std::vector<EnumValueSpec> values);
+  SchemaBuilder& enumeration(std::string name, std::string description, std::vector<EnumValueDecl> values);
 
   // An object type whose values are T (void: a root type without a value of its own).
   template <class T>
@@ -234,17 +234,17 @@ class SchemaBuilder {
 
  private:
   enum class Kind : std::uint8_t { Scalar, Enum, Object, Union };
-  struct ScalarSpec {
+  struct ScalarDecl {
     std::string name, description, url;
     ScalarParse parse;
     ScalarSerialize serialize;
     ScalarType::Builtin builtin = ScalarType::Builtin::None;
   };
-  struct EnumSpec {
+  struct EnumDecl {
     std::string name, description;
-    std::vector<EnumValueSpec> values;
+    std::vector<EnumValueDecl> values;
   };
-  struct UnionSpec {
+  struct UnionDecl {
     std::string name, description;
     std::vector<std::string> members;
     const std::type_info* cpp_type = nullptr;
@@ -258,10 +258,10 @@ class SchemaBuilder {
   void add_builtin_scalar(std::string name, std::string description, ScalarType::Builtin builtin);
   void add_introspection_types();
 
-  std::vector<ScalarSpec> scalars_;
-  std::vector<EnumSpec> enums_;
+  std::vector<ScalarDecl> scalars_;
+  std::vector<EnumDecl> enums_;
   std::vector<std::unique_ptr<ObjectBuilderBase>> objects_;
-  std::vector<UnionSpec> unions_;
+  std::vector<UnionDecl> unions_;
   std::vector<Entry> order_;
   std::string query_, mutation_, subscription_, description_;
 };
