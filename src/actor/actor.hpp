@@ -78,7 +78,8 @@ asio::awaitable<void> actor_loop(std::shared_ptr<Mailbox<A>> mailbox, std::uniqu
       auto m = weak.lock();
       if (!m) return;
       asio::post(m->strand(), [m, id] {
-        if (m->current == id) m->handler_signal.emit(asio::cancellation_type::terminal);
+        if (m->current != id) return;
+        if (auto signal = m->handler_signal.lock()) signal->emit(asio::cancellation_type::terminal);
       });
     });
     try {
@@ -116,9 +117,10 @@ Address<A> spawn(asio::any_io_executor ex, A actor, std::size_t capacity = kMail
   if constexpr (std::is_base_of_v<Actor<A>, A>) {
     detail::Attach::to<A>(*owned, handle, mailbox);
   }
-  auto& signal = mailbox->handler_signal;
+  auto signal = std::make_shared<asio::cancellation_signal>();
+  mailbox->handler_signal = signal;
   asio::co_spawn(mailbox->strand(), detail::actor_loop<A>(mailbox, std::move(owned)),
-                 asio::bind_cancellation_slot(signal.slot(), asio::detached));
+                 asio::bind_cancellation_slot(signal->slot(), [signal](std::exception_ptr) {}));
   return Address<A>(std::move(handle));
 }
 

@@ -32,13 +32,13 @@ struct OneshotState : std::enable_shared_from_this<OneshotState<T>> {
   std::optional<T> value;
   bool sender_alive = true;
   bool receiver_alive = true;
-  std::optional<WaitHandler> waiter;
+  std::optional<Waiter> waiter;
   std::function<void()> on_receiver_gone;
 
   void cancel_wait() {
     std::unique_lock lock(mutex);
     if (!waiter) return;
-    WaitHandler h = std::move(*waiter);
+    Waiter h = std::move(*waiter);
     waiter.reset();
     lock.unlock();
     complete(std::move(h), asio::error::operation_aborted);
@@ -52,7 +52,7 @@ struct OneshotState : std::enable_shared_from_this<OneshotState<T>> {
           std::unique_lock lock(self->mutex);
           if (self->value || !self->sender_alive) {
             lock.unlock();
-            complete(WaitHandler(std::move(handler)));
+            Waiter(std::move(handler)).post();
             return;
           }
           self->waiter.emplace(std::move(handler));

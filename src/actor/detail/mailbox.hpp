@@ -73,18 +73,18 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
           std::unique_lock lock(self->mutex_);
           if (self->closed_) {
             lock.unlock();
-            complete(WaitHandler(std::move(handler)), asio::error::bad_descriptor);
+            Waiter(std::move(handler)).post(asio::error::bad_descriptor);
             return;
           }
           if (self->requests_.size() < self->capacity_) {
             env->seq = self->next_seq_++;
             self->requests_.push_back(std::move(env));
             self->wake(lock);
-            complete(WaitHandler(std::move(handler)));
+            Waiter(std::move(handler)).post();
             return;
           }
           const std::uint64_t id = self->next_waiter_id_++;
-          self->room_waiters_.push_back(RoomWaiter{id, std::move(env), WaitHandler(std::move(handler))});
+          self->room_waiters_.push_back(RoomWaiter{id, std::move(env), Waiter(std::move(handler))});
           if (slot.is_connected()) {
             slot.assign([weak = std::weak_ptr<Mailbox>(self), id](asio::cancellation_type) {
               if (auto s = weak.lock()) s->cancel_room_wait(id);
@@ -113,14 +113,17 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
     const bool have_one = !oneway_.empty();
     if (!have_req && !have_one) return nullptr;
     EnvelopePtr<A> env;
+    std::optional<Waiter> promoted;
     if (have_req && (!have_one || requests_.front()->seq < oneway_.front()->seq)) {
       env = std::move(requests_.front());
       requests_.pop_front();
-      promote_room_waiter();
+      promoted = promote_room_waiter();
     } else {
       env = std::move(oneway_.front());
       oneway_.pop_front();
     }
+    lock.unlock();
+    complete(promoted);
     return env;
   }
 
@@ -137,7 +140,7 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
           std::unique_lock lock(self->mutex_);
           if (self->closed_ || !self->requests_.empty() || !self->oneway_.empty()) {
             lock.unlock();
-            complete(WaitHandler(std::move(handler)));
+            Waiter(std::move(handler)).post();
             return;
           }
           self->receiver_.emplace(std::move(handler));
@@ -176,16 +179,17 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
     return closed_;
   }
 
-  // Strand-only state of the loop: which request runs, and the signal that
-  // abandons its handler.
+  // Strand-only state of the loop: which request runs, and the signal that abandons
+  // its handler. The signal belongs to the loop's task (it lives exactly as long as
+  // the task's completion), so it is never destroyed on another thread.
   std::uint64_t current = 0;
-  asio::cancellation_signal handler_signal;
+  std::weak_ptr<asio::cancellation_signal> handler_signal;
 
  private:
   struct RoomWaiter {
     std::uint64_t id;
     EnvelopePtr<A> env;
-    WaitHandler handler;
+    Waiter handler;
   };
 
   void wake(std::unique_lock<std::mutex>& lock) {
@@ -193,20 +197,21 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
       lock.unlock();
       return;
     }
-    WaitHandler h = std::move(*receiver_);
+    Waiter h = std::move(*receiver_);
     receiver_.reset();
     lock.unlock();
     complete(std::move(h));
   }
 
-  // Called with the lock held, after a request left the queue.
-  void promote_room_waiter() {
-    if (room_waiters_.empty() || closed_) return;
+  // Called with the lock held, after a request left the queue: moves the first
+  // waiting sender's request in and returns that sender, to be completed unlocked.
+  std::optional<Waiter> promote_room_waiter() {
+    if (room_waiters_.empty() || closed_) return std::nullopt;
     RoomWaiter w = std::move(room_waiters_.front());
     room_waiters_.pop_front();
     w.env->seq = next_seq_++;
     requests_.push_back(std::move(w.env));
-    complete(std::move(w.handler));
+    return std::move(w.handler);
   }
 
   void cancel_room_wait(std::uint64_t id) {
@@ -227,7 +232,7 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
   std::deque<EnvelopePtr<A>> requests_;
   std::deque<EnvelopePtr<A>> oneway_;
   std::deque<RoomWaiter> room_waiters_;
-  std::optional<WaitHandler> receiver_;
+  std::optional<Waiter> receiver_;
   bool closed_ = false;
   bool stopped_ = false;
   std::uint64_t next_seq_ = 1;

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <boost/asio/any_completion_handler.hpp>
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/execution.hpp>
 #include <boost/asio/prefer.hpp>
+#include <boost/asio/require.hpp>
 #include <boost/system/error_code.hpp>
 
 #include <optional>
@@ -16,20 +18,42 @@ namespace asio = boost::asio;
 
 namespace tovrin::actor::detail {
 
-using WaitHandler = asio::any_completion_handler<void(boost::system::error_code)>;
+class Waiter {
+ public:
+  template <class Handler>
+  explicit Waiter(Handler&& handler)
+      : executor_(asio::get_associated_executor(handler)), handler_(std::forward<Handler>(handler)) {}
 
-// Completes `h` on its own executor, never inline, so no lock is held while the
-// awaiting coroutine resumes.
-inline void complete(WaitHandler h, boost::system::error_code ec = {}) {
-  auto ex = asio::prefer(asio::get_associated_executor(h), asio::execution::blocking.never);
-  ex.execute([h = std::move(h), ec]() mutable { std::move(h)(ec); });
-}
+  // Completes the wait on the handler's own executor: at once on this thread when
+  // that executor is already running here (no hand-off to another thread, which costs
+  // tens of microseconds), else queued as a continuation of the work at hand. Never
+  // call it with a lock held: the awaiting coroutine may resume inside the call.
+  void complete(boost::system::error_code ec = {}) && {
+    auto ex = asio::prefer(executor_, asio::execution::blocking.possibly,
+                           asio::execution::relationship.continuation);
+    ex.execute([h = std::move(handler_), ec]() mutable { std::move(h)(ec); });
+  }
 
-inline void complete(std::optional<WaitHandler>& slot, boost::system::error_code ec = {}) {
+  // Completes the wait later, never inside this call: for a wait that is over as
+  // soon as it starts.
+  void post(boost::system::error_code ec = {}) && {
+    auto ex = asio::prefer(asio::require(executor_, asio::execution::blocking.never),
+                           asio::execution::relationship.continuation);
+    ex.execute([h = std::move(handler_), ec]() mutable { std::move(h)(ec); });
+  }
+
+ private:
+  asio::any_io_executor executor_;
+  asio::any_completion_handler<void(boost::system::error_code)> handler_;
+};
+
+inline void complete(Waiter w, boost::system::error_code ec = {}) { std::move(w).complete(ec); }
+
+inline void complete(std::optional<Waiter>& slot, boost::system::error_code ec = {}) {
   if (!slot) return;
-  WaitHandler h = std::move(*slot);
+  Waiter w = std::move(*slot);
   slot.reset();
-  complete(std::move(h), ec);
+  std::move(w).complete(ec);
 }
 
 }  // namespace tovrin::actor::detail
