@@ -1,41 +1,35 @@
 #include "app/start_up.hpp"
 
-#include <boost/json/serialize.hpp>
+#include "server/actors/config/utils.hpp"
+#include "server/actors/scales/scales_manager.hpp"
+#include "server/actors/settings/settings_manager.hpp"
+#include "server/schema/context.hpp"
+#include "server/schema/schema.hpp"
+#include "server/server/engine_service.hpp"
+
+#include <boost/asio/this_coro.hpp>
 
 namespace tovrin::app {
 
-namespace {
-
-namespace json = boost::json;
-
-// Stands in for the GraphQL engine until it is wired in: every operation is refused
-// before execution, so the transport (routes, HTTP/2, graphql-ws) can be served and
-// tested end to end.
-class PendingService final : public server::GraphqlService {
- public:
-  boost::asio::awaitable<server::HttpGraphqlReply> execute(server::HttpGraphqlBody body) override {
-    json::value one = json::object{{"errors", refusal()}};
-    json::value out = one;
-    if (body.batch) out = json::array(body.requests.size(), one);
-    co_return server::HttpGraphqlReply{server::HttpOutcome::Refused, json::serialize(out)};
-  }
-
-  boost::asio::awaitable<server::OperationStart> start(server::GraphqlRequest) override {
-    co_return server::OperationRefusal{refusal()};
-  }
-
- private:
-  static json::array refusal() { return json::array{json::object{{"message", "GraphQL engine not available"}}}; }
-};
-
-}  // namespace
-
 boost::asio::awaitable<Result<std::shared_ptr<server::GraphqlService>, server::ServerReport>> start_api(
-    std::filesystem::path) {
-  // To come, in this order: load_config (a failure gives
-  // ServerError::UnableToCreateConfigManager with its cause), ConfigManager,
-  // ScalesManager, SettingsManager, the GraphQL context, the schema.
-  co_return std::shared_ptr<server::GraphqlService>(std::make_shared<PendingService>());
+    std::filesystem::path config_path) {
+  using server::ServerError;
+  using server::ServerReport;
+
+  auto loaded = co_await load_config(std::move(config_path));
+  if (!loaded) co_return fail(ServerReport(ServerError::UnableToCreateConfigManager, loaded.error()));
+
+  auto ex = co_await boost::asio::this_coro::executor;
+  auto config = actor::spawn(ex, ConfigManager(std::move(loaded->config), std::move(loaded->file)));
+  auto scales = actor::spawn(ex, ScalesManager(config));
+  // The run keeps no address of ConfigManager beyond this point.
+  auto settings = actor::spawn(ex, SettingsManager(std::move(config)));
+  api::GraphQLContext context{std::move(scales), std::move(settings)};
+
+  auto schema = api::build_schema();
+  if (!schema) co_return fail(ServerReport(ServerError::InvalidSchema, std::move(schema).error()));
+  co_return std::shared_ptr<server::GraphqlService>(
+      std::make_shared<server::EngineService>(std::move(schema).value(), std::move(context)));
 }
 
 }  // namespace tovrin::app
