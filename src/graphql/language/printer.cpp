@@ -90,8 +90,17 @@ std::string print_value(const ast::Value& value) {
 std::string print_type(const ast::TypeRef& type) {
   switch (type.kind) {
     case ast::TypeRef::Kind::Named: return std::string(type.name);
-    case ast::TypeRef::Kind::List: return "[" + print_type(type.inner()) + "]";
-    case ast::TypeRef::Kind::NonNull: return print_type(type.inner()) + "!";
+    case ast::TypeRef::Kind::List: {
+      std::string out(1, '[');
+      out += print_type(type.inner());
+      out += ']';
+      return out;
+    }
+    case ast::TypeRef::Kind::NonNull: {
+      std::string out = print_type(type.inner());
+      out += '!';
+      return out;
+    }
   }
   return {};
 }

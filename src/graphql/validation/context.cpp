@@ -31,7 +31,9 @@ ValidationContext::ValidationContext(const Schema& schema, const ast::Document& 
 void ValidationContext::report(std::string message, std::vector<SourceLocation> locations) {
   if (aborted_) return;
   if (errors_.size() >= kMaxErrors) {
-    errors_.push_back({"Too many validation errors, error limit reached. Validation aborted.", {}, {}});
+    GraphQLError limit;
+    limit.message = "Too many validation errors, error limit reached. Validation aborted.";
+    errors_.push_back(std::move(limit));
     aborted_ = true;
     return;
   }

@@ -11,10 +11,16 @@ class ExecutableDefinitions final : public Visitor {
     for (const ast::Definition& def : doc.definitions) {
       const auto* type_system = std::get_if<ast::TypeSystemDefinition>(&def);
       if (type_system == nullptr) continue;
-      const std::string name = type_system->kind == ast::TypeSystemDefinition::Kind::Schema
-                                   ? std::string("schema")
-                                   : "\"" + std::string(type_system->name) + "\"";
-      context_.report("The " + name + " definition is not executable.", {type_system->location});
+      std::string text = "The ";
+      if (type_system->kind == ast::TypeSystemDefinition::Kind::Schema) {
+        text += "schema";
+      } else {
+        text += '"';
+        text += type_system->name;
+        text += '"';
+      }
+      text += " definition is not executable.";
+      context_.report(std::move(text), {type_system->location});
     }
   }
 
