@@ -5,6 +5,12 @@ target_compile_options(tovrin_warnings INTERFACE -Wall -Wextra -Werror)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # g++ 12 reports coroutine frames of types in anonymous namespaces (a compiler bug).
   target_compile_options(tovrin_warnings INTERFACE -Wno-subobject-linkage)
+  if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # At -O2 and above, g++ 12 sees impossible sizes in inlined std::string copies
+    # (GCC bugs 105329, 105545, 105651) and reports them as overflows. The address
+    # sanitizer build (clang) checks for real ones.
+    target_compile_options(tovrin_warnings INTERFACE -Wno-stringop-overflow -Wno-array-bounds -Wno-restrict)
+  endif()
 endif()
 
 # Every library of ours: all .cpp files of its folder tree (one library per subsystem folder).
