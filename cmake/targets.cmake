@@ -9,7 +9,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # At -O2 and above, g++ 12 sees impossible sizes in inlined std::string copies
     # (GCC bugs 105329, 105545, 105651) and reports them as overflows. The address
     # sanitizer build (clang) checks for real ones.
-    target_compile_options(tovrin_warnings INTERFACE -Wno-stringop-overflow -Wno-array-bounds -Wno-restrict)
+    target_compile_options(tovrin_warnings INTERFACE -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds -Wno-restrict)
   endif()
 endif()
 
