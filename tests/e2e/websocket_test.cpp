@@ -65,7 +65,7 @@ TEST_F(WebsocketTest, SubscriptionDeliversTheChangeMadeByAMutationUntilStopped) 
   EXPECT_EQ(types(in)[1], "ka");
 
   const auto watch = op_events(events, "watch");
-  ASSERT_EQ(watch.size(), 3u) << json::serialize(json::value_from(events));
+  ASSERT_EQ(watch.size(), 3u) << json::serialize(json::array(events.begin(), events.end()));
   EXPECT_EQ(numbers_as_double(watch[0].at("next")), json::parse(R"({"data":{"scalesState":{"unit":"KG","weight":1.0}}})"));
   // The unchanged state is not sent again; the change is.
   EXPECT_EQ(watch[1].at("next"), json::parse(R"({"data":{"scalesState":{"unit":"G","weight":2.5}}})"));
@@ -100,7 +100,7 @@ TEST_F(WebsocketTest, RefusedSubscriptionsDeliverTheirErrorAndComplete) {
     SCOPED_TRACE(c.op);
     const auto seen = op_events(events, c.op);
     // One `data` message carrying the field's error, then `complete`.
-    ASSERT_EQ(seen.size(), 2u) << json::serialize(json::value_from(events));
+    ASSERT_EQ(seen.size(), 2u) << json::serialize(json::array(events.begin(), events.end()));
     const json::object& result = seen[0].at("next").as_object();
     const json::array& errors = result.at("errors").as_array();
     ASSERT_EQ(errors.size(), 1u);
