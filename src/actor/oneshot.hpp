@@ -89,8 +89,6 @@ class OneshotSender {
     auto s = std::move(state_);
     std::unique_lock lock(s->mutex);
     s->sender_alive = false;
-    // Once the value is delivered nobody needs to hear that the receiver left.
-    s->on_receiver_gone = nullptr;
     if (!s->receiver_alive) return false;
     s->value.emplace(std::move(value));
     auto waiter = std::move(s->waiter);
