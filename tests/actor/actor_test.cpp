@@ -213,6 +213,9 @@ TEST_F(ActorRuntime, AnAskerThatTimesOutAbandonsItsHandler) {
   auto addr = start();
   auto outcome = run(within(addr.ask(Slow{1}), 30ms));
   EXPECT_FALSE(outcome.has_value());
+  // The abandonment reaches the actor's strand asynchronously; opening the gate at the
+  // same moment would race it and let the handler's wait complete normally.
+  std::this_thread::sleep_for(50ms);
   gate->open();
   // The actor goes on with the next message; the abandoned code never ran.
   EXPECT_EQ(run(addr.ask(Echo{2})).value(), 2);
