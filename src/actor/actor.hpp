@@ -16,6 +16,7 @@
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
 
 #include <exception>
@@ -55,6 +56,9 @@ class Actor {
 
 namespace detail {
 
+// How many messages an actor handles in a row before it lets its thread go.
+inline constexpr std::size_t kMessagesPerTurn = 32;
+
 template <class A>
 asio::awaitable<void> actor_loop(std::shared_ptr<Mailbox<A>> mailbox, std::unique_ptr<A> actor) {
   if constexpr (requires(A& a) { a.started(); }) {
@@ -64,11 +68,21 @@ asio::awaitable<void> actor_loop(std::shared_ptr<Mailbox<A>> mailbox, std::uniqu
     }
     co_await asio::this_coro::reset_cancellation_state();
   }
+  std::size_t run = 0;
   for (;;) {
+    // Replies resume their askers in place, so an actor that keeps getting messages
+    // can go on for ever inside one scheduler turn of its thread, while work queued
+    // on that thread waits for the turn to end. Every so many messages the loop
+    // gives its thread back.
+    if (++run > kMessagesPerTurn) {
+      run = 0;
+      co_await asio::post(mailbox->strand(), asio::use_awaitable);
+    }
     EnvelopePtr<A> env = mailbox->try_pop();
     if (!env) {
       if (mailbox->finished()) break;
       co_await mailbox->async_wait_message(asio::use_awaitable);
+      run = 0;
       continue;
     }
     if (env->abandoned()) continue;

@@ -89,6 +89,8 @@ class OneshotSender {
     auto s = std::move(state_);
     std::unique_lock lock(s->mutex);
     s->sender_alive = false;
+    // The value is out: the receiver's end no longer concerns the sender.
+    s->on_receiver_gone = nullptr;
     if (!s->receiver_alive) return false;
     s->value.emplace(std::move(value));
     auto waiter = std::move(s->waiter);

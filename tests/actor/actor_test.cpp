@@ -3,9 +3,14 @@
 #include "runtime/timeout.hpp"
 #include "support/run_sync.hpp"
 
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_future.hpp>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -17,22 +22,34 @@ namespace {
 using namespace std::chrono_literals;
 using actor::AskError;
 
-// A gate that handlers can wait on until the test opens it.
+// A gate that handlers can wait on until the test opens it. A wait that is cancelled
+// throws, like every cancelled wait of the runtime.
 struct Gate {
-  explicit Gate(asio::any_io_executor ex) : timer(ex, Clock::time_point::max()) {}
   asio::awaitable<void> wait() {
-    if (opened) co_return;
-    auto [ec] = co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
-    if (ec && !opened) throw boost::system::system_error(ec);
+    actor::OneshotReceiver<int> opening;
+    {
+      std::lock_guard lock(mutex);
+      if (opened) co_return;
+      auto [tx, rx] = actor::oneshot<int>();
+      waiting.push_back(std::move(tx));
+      opening = std::move(rx);
+    }
+    // Opened, or the gate went away: either way the wait is over.
+    auto over = co_await opening.recv();
+    static_cast<void>(over);
   }
   void open() {
-    asio::post(timer.get_executor(), [this] {
+    std::vector<actor::OneshotSender<int>> senders;
+    {
+      std::lock_guard lock(mutex);
       opened = true;
-      timer.cancel();
-    });
+      senders = std::move(waiting);
+    }
+    for (auto& s : senders) s.send(0);
   }
-  asio::steady_timer timer;
-  std::atomic<bool> opened{false};
+  std::mutex mutex;
+  bool opened = false;
+  std::vector<actor::OneshotSender<int>> waiting;
 };
 
 struct Shared {
@@ -114,7 +131,7 @@ class ActorRuntime : public ::testing::Test {
  protected:
   Runtime rt{4};
   std::shared_ptr<Shared> shared = std::make_shared<Shared>();
-  std::shared_ptr<Gate> gate = std::make_shared<Gate>(rt.executor());
+  std::shared_ptr<Gate> gate = std::make_shared<Gate>();
 
   actor::Address<Probe> start() { return actor::spawn(rt.executor(), Probe(shared, gate)); }
 
@@ -266,6 +283,53 @@ TEST(ActorStart, TheStartHookRunsBeforeTheFirstMessage) {
   auto addr = actor::spawn(rt.executor(), std::move(a));
   EXPECT_EQ(test::run_sync(rt, addr.ask(Echo{5})).value(), 2);
   EXPECT_EQ(*log, (std::vector<int>{0, 5}));
+}
+
+// A front actor that asks a back actor for every message it handles, like a manager
+// that consults its configuration.
+struct Back {
+  int handle(Echo m) { return m.value; }
+};
+struct Front : actor::Actor<Front> {
+  actor::Address<Back> back;
+  asio::awaitable<int> handle(Echo m) {
+    auto r = co_await back.ask(m);
+    co_return r.ok() ? r.value() : -1;
+  }
+};
+
+// Askers that ask again as soon as they are answered keep both actors busy without a
+// pause. On a single thread, a timer set meanwhile must still fire long before they
+// are done: the actors give the thread back now and then.
+TEST(ActorFairness, BusyActorsLetOtherWorkOnTheirThreadRun) {
+  Runtime rt(1);
+  auto back = actor::spawn(rt.executor(), Back{});
+  Front front;
+  front.back = back;
+  auto addr = actor::spawn(rt.executor(), std::move(front));
+  constexpr int kAskers = 4;
+  constexpr int kAsksEach = 20'000;
+  std::atomic<int> answered{0};
+  std::atomic<int> answered_when_timer_fired{-1};
+
+  auto timer = std::make_shared<asio::steady_timer>(rt.executor(), 1ms);
+  timer->async_wait([&](boost::system::error_code) { answered_when_timer_fired = answered.load(); });
+  std::vector<std::future<void>> askers;
+  for (int i = 0; i < kAskers; ++i) {
+    askers.push_back(asio::co_spawn(
+        asio::make_strand(rt.executor()),
+        [&]() -> asio::awaitable<void> {
+          for (int k = 0; k < kAsksEach; ++k) {
+            auto r = co_await addr.ask(Echo{k});
+            if (r.ok()) ++answered;
+          }
+        },
+        asio::use_future));
+  }
+  for (auto& f : askers) ASSERT_EQ(f.wait_for(60s), std::future_status::ready);
+  EXPECT_EQ(answered.load(), kAskers * kAsksEach);
+  EXPECT_GE(answered_when_timer_fired.load(), 0);
+  EXPECT_LT(answered_when_timer_fired.load(), kAskers * kAsksEach / 2);
 }
 
 TEST(ActorAddress, ADefaultAddressIsClosed) {

@@ -192,6 +192,9 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
     Waiter handler;
   };
 
+  // Resumes the parked loop later, never inside the sender's call: a loop resumed in
+  // place would go on taking messages inside the sender's handler and hold the
+  // sender's strand (a connection, say) for as long as messages keep coming.
   void wake(std::unique_lock<std::mutex>& lock) {
     if (!receiver_) {
       lock.unlock();
@@ -200,7 +203,7 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
     Waiter h = std::move(*receiver_);
     receiver_.reset();
     lock.unlock();
-    complete(std::move(h));
+    std::move(h).post();
   }
 
   // Called with the lock held, after a request left the queue: moves the first
