@@ -18,9 +18,13 @@
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include <chrono>
 #include <concepts>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -28,6 +32,7 @@
 namespace tovrin::actor {
 
 using AskReport = Report<AskError>;
+using Clock = std::chrono::steady_clock;
 
 template <class M>
 concept RequestMessage = requires { typename M::Reply; };
@@ -113,23 +118,47 @@ class Address {
   // the reply, without waiting for the reply itself.
   template <RequestMessage M>
   asio::awaitable<Result<OneshotReceiver<typename M::Reply>, AskReport>> send(M msg) const {
-    if (!handle_) co_return fail(AskReport(AskError::MailboxClosed));
+    auto sent = co_await send_until(std::move(msg), Clock::time_point::max());
+    co_return std::move(*sent);
+  }
+
+  // As `send`, but none when `deadline` passed while the message waited for room.
+  template <RequestMessage M>
+  asio::awaitable<std::optional<Result<OneshotReceiver<typename M::Reply>, AskReport>>> send_until(
+      M msg, Clock::time_point deadline) const {
+    using Out = std::optional<Result<OneshotReceiver<typename M::Reply>, AskReport>>;
+    if (!handle_) co_return Out(fail(AskReport(AskError::MailboxClosed)));
     auto [tx, rx] = oneshot<typename M::Reply>();
     detail::EnvelopePtr<A> env =
         std::make_unique<detail::RequestEnvelope<A, M>>(std::move(msg), std::move(tx));
     auto& mailbox = *handle_->mailbox;
     switch (mailbox.try_push_request(env)) {
       case detail::PushResult::Queued:
-        co_return std::move(rx);
+        co_return Out(std::move(rx));
       case detail::PushResult::Closed:
-        co_return fail(AskReport(AskError::MailboxClosed));
+        co_return Out(fail(AskReport(AskError::MailboxClosed)));
       case detail::PushResult::Full:
         break;
     }
-    auto [ec] = co_await mailbox.async_push_request(std::move(env), asio::as_tuple(asio::use_awaitable));
-    if (ec == asio::error::operation_aborted) throw boost::system::system_error(ec);
-    if (ec) co_return fail(AskReport(AskError::MailboxClosed));
-    co_return std::move(rx);
+    const std::uint64_t id = mailbox.new_room_wait_id();
+    std::optional<asio::steady_timer> timer;
+    if (deadline != Clock::time_point::max()) {
+      timer.emplace(co_await asio::this_coro::executor, deadline);
+      timer->async_wait([weak = std::weak_ptr<detail::Mailbox<A>>(handle_->mailbox), id](boost::system::error_code ec) {
+        if (ec) return;
+        if (auto m = weak.lock()) m->cancel_room_wait(id);
+      });
+    }
+    auto [ec] = co_await mailbox.async_push_request(id, std::move(env), asio::as_tuple(asio::use_awaitable));
+    if (timer) timer->cancel();
+    if (ec == asio::error::operation_aborted) {
+      asio::cancellation_state state = co_await asio::this_coro::cancellation_state;
+      const auto cancelled = state.cancelled();
+      if (!timer || cancelled != asio::cancellation_type::none) throw boost::system::system_error(ec);
+      co_return std::nullopt;
+    }
+    if (ec) co_return Out(fail(AskReport(AskError::MailboxClosed)));
+    co_return Out(std::move(rx));
   }
 
   // Sends `msg` and waits for its reply.
@@ -140,6 +169,21 @@ class Address {
     auto reply = co_await sent->recv();
     if (!reply) co_return fail(AskReport(AskError::ReplyDropped));
     co_return std::move(reply).value();
+  }
+
+  // As `ask`, with the whole exchange (the wait for room and for the reply) before
+  // `deadline`: none when the deadline came first, and the asker is then gone.
+  template <RequestMessage M>
+  asio::awaitable<std::optional<Result<typename M::Reply, AskReport>>> ask_until(M msg,
+                                                                                Clock::time_point deadline) const {
+    using Out = std::optional<Result<typename M::Reply, AskReport>>;
+    auto sent = co_await send_until(std::move(msg), deadline);
+    if (!sent) co_return std::nullopt;
+    if (!*sent) co_return Out(fail(std::move(*sent).error()));
+    auto reply = co_await sent->value().recv_until(deadline);
+    if (!reply) co_return std::nullopt;
+    if (!*reply) co_return Out(fail(AskReport(AskError::ReplyDropped)));
+    co_return Out(std::move(*reply).value());
   }
 
   // Queues a one-way message; false when the mailbox is closed.

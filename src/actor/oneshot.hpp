@@ -10,11 +10,17 @@
 #include "actor/errors.hpp"
 #include "report/result.hpp"
 
+#include <boost/asio/as_tuple.hpp>
 #include <boost/asio/associated_cancellation_slot.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/system/system_error.hpp>
+
+#include <chrono>
 
 #include <functional>
 #include <memory>
@@ -157,6 +163,29 @@ class OneshotReceiver {
     co_await state_->async_wait(asio::use_awaitable);
     if (auto v = try_take()) co_return std::move(*v);
     co_return fail(Report<RecvError>(RecvError::Closed));
+  }
+
+  // Waits for the value until `deadline`: none when the deadline came first, though a
+  // value that arrived by then still counts. Only a wait that really parks sets a
+  // timer. Throws when the caller is cancelled.
+  asio::awaitable<std::optional<Result<T, Report<RecvError>>>> recv_until(std::chrono::steady_clock::time_point deadline) {
+    using Out = std::optional<Result<T, Report<RecvError>>>;
+    if (!state_) co_return Out(fail(Report<RecvError>(RecvError::Closed)));
+    if (auto v = try_take()) co_return Out(std::move(*v));
+    asio::steady_timer timer(co_await asio::this_coro::executor, deadline);
+    timer.async_wait([weak = std::weak_ptr<detail::OneshotState<T>>(state_)](boost::system::error_code ec) {
+      if (ec) return;
+      if (auto s = weak.lock()) s->cancel_wait();
+    });
+    auto [ec] = co_await state_->async_wait(asio::as_tuple(asio::use_awaitable));
+    timer.cancel();
+    if (auto v = try_take()) co_return Out(std::move(*v));
+    if (!ec) co_return Out(fail(Report<RecvError>(RecvError::Closed)));
+    // Cut short: by the deadline, or by the caller's own cancellation.
+    asio::cancellation_state state = co_await asio::this_coro::cancellation_state;
+    const auto cancelled = state.cancelled();
+    if (cancelled != asio::cancellation_type::none) throw boost::system::system_error(ec);
+    co_return std::nullopt;
   }
 
   // The value when it has already arrived.

@@ -4,12 +4,26 @@
 
 #include <exception>
 
+#include <sched.h>
+
 namespace tovrin {
 
 namespace {
+// The logical processors this process may run on: fewer than the machine has when
+// it is confined to some of them, and more workers than that only take turns.
+unsigned available_processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return static_cast<unsigned>(n);
+  }
+  return std::thread::hardware_concurrency();
+}
+
 unsigned worker_count(unsigned requested) {
   if (requested != 0) return requested;
-  unsigned n = std::thread::hardware_concurrency();
+  unsigned n = available_processors();
   return n == 0 ? 1 : n;
 }
 }  // namespace

@@ -201,6 +201,35 @@ TEST_F(ActorRuntime, RequestsBeyondTheMailboxWaitForRoomOneWayMessagesDoNot) {
   EXPECT_EQ(std::count(shared->handled.begin(), shared->handled.end(), 17), 0);
 }
 
+TEST_F(ActorRuntime, AskUntilGivesUpAtTheDeadlineWhereverItWaits) {
+  auto addr = start();
+  run([&]() -> asio::awaitable<void> {
+    // In time: the answer.
+    auto answered = co_await addr.ask_until(Echo{5}, Clock::now() + 5s);
+    EXPECT_TRUE(answered && answered->ok() && answered->value() == 5);
+
+    // Waiting for the reply: the handler, stuck at the gate, is abandoned there.
+    auto stuck = co_await addr.ask_until(Slow{1}, Clock::now() + 30ms);
+    EXPECT_FALSE(stuck.has_value());
+
+    // Waiting for room: the message is dropped unhandled.
+    std::vector<actor::OneshotReceiver<int>> pending;
+    pending.push_back((co_await addr.send(Slow{2})).value());
+    co_await sleep_for(20ms);
+    for (int i = 10; i < 26; ++i) pending.push_back((co_await addr.send(Echo{i})).value());
+    const auto started = Clock::now();
+    auto no_room = co_await addr.ask_until(Echo{99}, started + 50ms);
+    EXPECT_FALSE(no_room.has_value());
+    EXPECT_LT(Clock::now() - started, 2s);
+    gate->open();
+    for (auto& p : pending) EXPECT_TRUE((co_await p.recv()).ok());
+  }());
+  EXPECT_EQ(run(addr.ask(Echo{3})).value(), 3);
+  std::lock_guard l(shared->m);
+  EXPECT_EQ(shared->after_await.load(), 1);  // only Slow{2} went past the gate
+  EXPECT_EQ(std::count(shared->handled.begin(), shared->handled.end(), 99), 0);
+}
+
 TEST_F(ActorRuntime, DroppingTheLastAddressEndsTheActorAfterItsQueueDrains) {
   auto addr = start();
   for (int i = 0; i < 10; ++i) addr.tell(Note{i});

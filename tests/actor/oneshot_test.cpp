@@ -3,9 +3,17 @@
 #include "runtime/timeout.hpp"
 #include "support/run_sync.hpp"
 
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_future.hpp>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
+#include <thread>
 
 namespace tovrin {
 namespace {
@@ -53,6 +61,61 @@ TEST(Oneshot, ACancelledReceiveThrowsAndLeavesTheSenderClosed) {
   }());
   EXPECT_FALSE(outcome);
   EXPECT_TRUE(tx.is_closed());
+}
+
+TEST(Oneshot, ReceiveUntilADeadline) {
+  Runtime rt(2);
+  enum class Sender { SentBefore, SendsLater, Silent, Dropped };
+  struct Case {
+    const char* name;
+    Sender sender;
+    bool timed_out;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"a value already there", Sender::SentBefore, false, false},
+      {"a value before the deadline", Sender::SendsLater, false, false},
+      {"no value by the deadline", Sender::Silent, true, false},
+      {"a sender gone without a value", Sender::Dropped, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [tx, rx] = actor::oneshot<int>();
+    if (c.sender == Sender::SentBefore) {
+      EXPECT_TRUE(tx.send(7));
+    }
+    if (c.sender == Sender::Dropped) {
+      auto gone = std::move(tx);
+    }
+    std::thread later;
+    if (c.sender == Sender::SendsLater) {
+      later = std::thread([tx = std::move(tx)]() mutable {
+        std::this_thread::sleep_for(10ms);
+        tx.send(7);
+      });
+    }
+    auto r = test::run_sync(rt, rx.recv_until(Clock::now() + (c.sender == Sender::Silent ? 30ms : 5s)));
+    if (later.joinable()) later.join();
+    EXPECT_EQ(!r.has_value(), c.timed_out);
+    if (!r) continue;
+    EXPECT_EQ(!r->ok(), c.closed);
+    if (r->ok()) {
+      EXPECT_EQ(r->value(), 7);
+    }
+  }
+}
+
+TEST(Oneshot, AReceiveUntilADeadlineThrowsWhenItsCallerIsCancelled) {
+  Runtime rt(2);
+  auto strand = asio::make_strand(rt.executor());
+  auto [tx, rx] = actor::oneshot<int>();
+  asio::cancellation_signal signal;
+  auto done = asio::co_spawn(strand, rx.recv_until(Clock::now() + 30s),
+                             asio::bind_cancellation_slot(signal.slot(), asio::use_future));
+  std::this_thread::sleep_for(20ms);
+  asio::post(strand, [&] { signal.emit(asio::cancellation_type::terminal); });
+  ASSERT_EQ(done.wait_for(5s), std::future_status::ready);
+  EXPECT_THROW(done.get(), boost::system::system_error);
 }
 
 }  // namespace

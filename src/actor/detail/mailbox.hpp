@@ -63,12 +63,22 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
     return PushResult::Queued;
   }
 
+  // An identifier for a wait for room, by which `cancel_room_wait` finds it.
+  std::uint64_t new_room_wait_id() {
+    std::lock_guard lock(mutex_);
+    return next_waiter_id_++;
+  }
+
   // Waits for room, then queues `env`. Completes with `operation_aborted` when the
   // wait is cancelled and with `bad_descriptor` when the mailbox closed meanwhile.
   template <class Token>
   auto async_push_request(EnvelopePtr<A> env, Token&& token) {
+    return async_push_request(new_room_wait_id(), std::move(env), std::forward<Token>(token));
+  }
+  template <class Token>
+  auto async_push_request(std::uint64_t id, EnvelopePtr<A> env, Token&& token) {
     return asio::async_initiate<Token, void(boost::system::error_code)>(
-        [self = this->shared_from_this(), env = std::move(env)](auto handler) mutable {
+        [self = this->shared_from_this(), id, env = std::move(env)](auto handler) mutable {
           auto slot = asio::get_associated_cancellation_slot(handler);
           std::unique_lock lock(self->mutex_);
           if (self->closed_) {
@@ -83,7 +93,6 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
             Waiter(std::move(handler)).post();
             return;
           }
-          const std::uint64_t id = self->next_waiter_id_++;
           self->room_waiters_.push_back(RoomWaiter{id, std::move(env), Waiter(std::move(handler))});
           if (slot.is_connected()) {
             slot.assign([weak = std::weak_ptr<Mailbox>(self), id](asio::cancellation_type) {
@@ -179,6 +188,19 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
     return closed_;
   }
 
+  // Ends the wait for room `id` with `operation_aborted`, if it still waits.
+  void cancel_room_wait(std::uint64_t id) {
+    std::unique_lock lock(mutex_);
+    for (auto it = room_waiters_.begin(); it != room_waiters_.end(); ++it) {
+      if (it->id != id) continue;
+      RoomWaiter w = std::move(*it);
+      room_waiters_.erase(it);
+      lock.unlock();
+      complete(std::move(w.handler), asio::error::operation_aborted);
+      return;
+    }
+  }
+
   // Strand-only state of the loop: which request runs, and the signal that abandons
   // its handler. The signal belongs to the loop's task (it lives exactly as long as
   // the task's completion), so it is never destroyed on another thread.
@@ -217,17 +239,6 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
     return std::move(w.handler);
   }
 
-  void cancel_room_wait(std::uint64_t id) {
-    std::unique_lock lock(mutex_);
-    for (auto it = room_waiters_.begin(); it != room_waiters_.end(); ++it) {
-      if (it->id != id) continue;
-      RoomWaiter w = std::move(*it);
-      room_waiters_.erase(it);
-      lock.unlock();
-      complete(std::move(w.handler), asio::error::operation_aborted);
-      return;
-    }
-  }
 
   Strand strand_;
   std::size_t capacity_;

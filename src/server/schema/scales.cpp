@@ -25,21 +25,16 @@ ScalesDriver driver_from_config(DriverConfig driver) {
 // in its mailbox, its reply, and the state that arrives on the channel.
 asio::awaitable<StateResult> read_state(actor::Address<ScalesManager> manager, Uuid id, Clock::time_point deadline) {
   using E = ScalesStateError;
-  auto ask = manager.ask(GetState{id});
-  auto replied = co_await until(std::move(ask), deadline);
+  auto ask = manager.ask_until(GetState{id}, deadline);
+  auto replied = co_await std::move(ask);
   if (!replied) co_return fail(Report<E>(E::Timeout));
   if (!replied->ok()) co_return fail(Report<E>(E::UnableToGetState, replied->error()));
   if (!replied->value()) co_return fail(Report<E>(E::UnableToGetState, replied->value().error()));
   ScalesStateReceiver channel = std::move(replied->value()).value();
 
-  auto wait = channel.recv();
-  auto received = co_await until(std::move(wait), deadline);
-  if (!received) {
-    // A state that arrived as the deadline fired still counts.
-    auto late = channel.try_take();
-    if (!late) co_return fail(Report<E>(E::Timeout));
-    received.emplace(std::move(*late));
-  }
+  // A virtual entry's state is there at once; a G&G entry's comes from its device.
+  auto received = co_await channel.recv_until(deadline);
+  if (!received) co_return fail(Report<E>(E::Timeout));
   if (!received->ok()) co_return fail(Report<E>(E::UnableToGetState, received->error()));
   auto& state = received->value();
   if (!state) co_return fail(Report<E>(E::UnableToGetState, state.error()));
