@@ -1,51 +1,11 @@
-// Talks to the server with the subscriptions-transport-ws client (over the `ws`
-// package) and prints one JSON line per event: {"in": message} for every message the
-// server sends, and {"op": name, ...} for what the client hands the application.
+// Talks to the server as a subscriptions-transport-ws client; the events it prints are
+// those of ../../support/scripts/ws_logging_client.cjs.
 //   node ws_client.cjs URL stream|vanish
-const { SubscriptionClient } = require('subscriptions-transport-ws');
-const WebSocket = require('ws');
+const { connect, log, run, sleep } = require('../../support/scripts/ws_logging_client.cjs');
 
 const [url, scenario] = process.argv.slice(2);
-const log = (o) => process.stdout.write(JSON.stringify(o) + '\n');
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-let socket;
-class LoggingWebSocket extends WebSocket {
-  constructor(address, protocols) {
-    super(address, protocols);
-    socket = this;
-    this.on('message', (data) => log({ in: JSON.parse(data.toString()) }));
-  }
-}
-
-const client = new SubscriptionClient(url, { reconnect: false }, LoggingWebSocket);
-
-// Runs one operation; resolves when it completes or fails, or once `until(items)` holds
-// (then it unsubscribes, which sends `stop`).
-function operation(name, request, until) {
-  return new Promise((resolve) => {
-    const items = [];
-    const sub = client.request(request).subscribe({
-      next: (value) => {
-        items.push(value);
-        log({ op: name, next: value });
-        if (until && until(items)) {
-          sub.unsubscribe();
-          log({ op: name, unsubscribed: true });
-          resolve();
-        }
-      },
-      error: (e) => {
-        log({ op: name, error: Array.isArray(e) ? e : [{ message: e.message }] });
-        resolve();
-      },
-      complete: () => {
-        log({ op: name, complete: true });
-        resolve();
-      },
-    });
-  });
-}
+const connection = connect(url);
+const { client, operation } = connection;
 
 async function stream() {
   // a and b run at the same time on the connection.
@@ -70,17 +30,9 @@ async function vanish() {
     });
   });
   // Gone without a close handshake.
-  socket.terminate();
+  connection.socket.terminate();
   log({ terminated: true });
   await sleep(100);
 }
 
-const scenarios = { stream, vanish };
-const timer = setTimeout(() => {
-  log({ timeout: true });
-  process.exit(2);
-}, 20000);
-scenarios[scenario]().then(() => {
-  clearTimeout(timer);
-  process.exit(0);
-});
+run({ stream, vanish }, scenario);
