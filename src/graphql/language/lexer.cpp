@@ -348,6 +348,19 @@ bool Lexer::read_escape(std::uint32_t position, std::string& out, std::uint32_t&
   }
 }
 
+// Steps over one character of a string's body: a valid UTF-8 sequence, or an error.
+bool Lexer::skip_string_character(std::uint32_t& position) {
+  if (static_cast<unsigned char>(source_[position]) < 0x80) {
+    ++position;
+    return true;
+  }
+  if (const utf8::Decoded d = utf8::decode(source_, position); d.valid) {
+    position += d.length;
+    return true;
+  }
+  return fail(position, "Invalid character within String: " + print_code_point_at(position) + ".");
+}
+
 bool Lexer::read_string(std::uint32_t start) {
   const auto size = static_cast<std::uint32_t>(source_.size());
   std::uint32_t position = start + 1;
@@ -375,15 +388,7 @@ bool Lexer::read_string(std::uint32_t start) {
       continue;
     }
     if (c == '\n' || c == '\r') break;
-    if (c < 0x80) {
-      ++position;
-      continue;
-    }
-    if (const utf8::Decoded d = utf8::decode(source_, position); d.valid) {
-      position += d.length;
-      continue;
-    }
-    return fail(position, "Invalid character within String: " + print_code_point_at(position) + ".");
+    if (!skip_string_character(position)) return false;
   }
   return fail(position, "Unterminated string.");
 }
@@ -451,15 +456,7 @@ bool Lexer::read_block_string(std::uint32_t start) {
       line_start = position;
       continue;
     }
-    if (c < 0x80) {
-      ++position;
-      continue;
-    }
-    if (const utf8::Decoded d = utf8::decode(source_, position); d.valid) {
-      position += d.length;
-      continue;
-    }
-    return fail(position, "Invalid character within String: " + print_code_point_at(position) + ".");
+    if (!skip_string_character(position)) return false;
   }
   return fail(position, "Unterminated string.");
 }

@@ -55,6 +55,7 @@ class Lexer {
   bool read_digits(std::uint32_t& position);
   bool read_string(std::uint32_t start);
   bool read_block_string(std::uint32_t start);
+  bool skip_string_character(std::uint32_t& position);
   bool read_escape(std::uint32_t position, std::string& out, std::uint32_t& size);
   void make(TokenKind kind, std::uint32_t start, std::uint32_t end, std::string_view value = {});
   bool fail(std::uint32_t position, std::string description);
