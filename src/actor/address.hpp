@@ -140,6 +140,9 @@ class Address {
       case detail::PushResult::Full:
         break;
     }
+    // The timer runs on the asker's executor; on a strand it cannot fire between this
+    // check and the wait below.
+    if (Clock::now() >= deadline) co_return std::nullopt;
     const std::uint64_t id = mailbox.new_room_wait_id();
     std::optional<asio::steady_timer> timer;
     if (deadline != Clock::time_point::max()) {

@@ -40,6 +40,19 @@ struct OneshotState : std::enable_shared_from_this<OneshotState<T>> {
   bool receiver_alive = true;
   std::optional<Waiter> waiter;
   std::function<void()> on_receiver_gone;
+  // The receiver's deadline passed: a wait that is parked ends, and one that starts
+  // later ends at once.
+  bool expired = false;
+
+  void expire() {
+    std::unique_lock lock(mutex);
+    expired = true;
+    if (!waiter) return;
+    Waiter h = std::move(*waiter);
+    waiter.reset();
+    lock.unlock();
+    complete(std::move(h), asio::error::operation_aborted);
+  }
 
   void cancel_wait() {
     std::unique_lock lock(mutex);
@@ -56,9 +69,11 @@ struct OneshotState : std::enable_shared_from_this<OneshotState<T>> {
         [self = this->shared_from_this()](auto handler) {
           auto slot = asio::get_associated_cancellation_slot(handler);
           std::unique_lock lock(self->mutex);
-          if (self->value || !self->sender_alive) {
+          if (self->value || !self->sender_alive || self->expired) {
+            const boost::system::error_code ec = self->value || !self->expired ? boost::system::error_code{}
+                                                                               : asio::error::operation_aborted;
             lock.unlock();
-            Waiter(std::move(handler)).post();
+            Waiter(std::move(handler)).post(ec);
             return;
           }
           self->waiter.emplace(std::move(handler));
@@ -175,7 +190,7 @@ class OneshotReceiver {
     asio::steady_timer timer(co_await asio::this_coro::executor, deadline);
     timer.async_wait([weak = std::weak_ptr<detail::OneshotState<T>>(state_)](boost::system::error_code ec) {
       if (ec) return;
-      if (auto s = weak.lock()) s->cancel_wait();
+      if (auto s = weak.lock()) s->expire();
     });
     auto [ec] = co_await state_->async_wait(asio::as_tuple(asio::use_awaitable));
     timer.cancel();

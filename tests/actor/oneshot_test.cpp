@@ -69,14 +69,16 @@ TEST(Oneshot, ReceiveUntilADeadline) {
   struct Case {
     const char* name;
     Sender sender;
+    Clock::duration limit;
     bool timed_out;
     bool closed;
   };
   const Case cases[] = {
-      {"a value already there", Sender::SentBefore, false, false},
-      {"a value before the deadline", Sender::SendsLater, false, false},
-      {"no value by the deadline", Sender::Silent, true, false},
-      {"a sender gone without a value", Sender::Dropped, false, true},
+      {"a value already there", Sender::SentBefore, 5s, false, false},
+      {"a value before the deadline", Sender::SendsLater, 5s, false, false},
+      {"no value by the deadline", Sender::Silent, 30ms, true, false},
+      {"a deadline already past", Sender::Silent, -1ms, true, false},
+      {"a sender gone without a value", Sender::Dropped, 5s, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,7 +96,7 @@ TEST(Oneshot, ReceiveUntilADeadline) {
         tx.send(7);
       });
     }
-    auto r = test::run_sync(rt, rx.recv_until(Clock::now() + (c.sender == Sender::Silent ? 30ms : 5s)));
+    auto r = test::run_sync(rt, rx.recv_until(Clock::now() + c.limit));
     if (later.joinable()) later.join();
     EXPECT_EQ(!r.has_value(), c.timed_out);
     if (!r) continue;
