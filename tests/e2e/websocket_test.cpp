@@ -1,6 +1,7 @@
 // GraphQL over WebSocket with the subscriptions-transport-ws client, against the
 // real subscription on a virtual scales.
 #include "support/backend.hpp"
+#include "support/ws_events.hpp"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -10,28 +11,6 @@ namespace tovrin::test {
 namespace {
 
 namespace json = boost::json;
-
-std::vector<json::object> select(const std::vector<json::object>& events, std::string_view key) {
-  std::vector<json::object> out;
-  for (const auto& e : events) {
-    if (const auto* v = e.if_contains(key)) out.push_back(v->as_object());
-  }
-  return out;
-}
-
-std::vector<json::object> op_events(const std::vector<json::object>& events, std::string_view name) {
-  std::vector<json::object> out;
-  for (const auto& e : events) {
-    if (const auto* op = e.if_contains("op"); op != nullptr && op->as_string() == name) out.push_back(e);
-  }
-  return out;
-}
-
-std::vector<std::string> types(const std::vector<json::object>& messages) {
-  std::vector<std::string> out;
-  for (const auto& m : messages) out.push_back(std::string(m.at("type").as_string()));
-  return out;
-}
 
 class WebsocketTest : public ::testing::Test {
  protected:

@@ -2,12 +2,12 @@
 #include "support/http_client.hpp"
 #include "support/subprocess.hpp"
 #include "support/test_server.hpp"
+#include "support/ws_events.hpp"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <thread>
 
 namespace tovrin::test {
@@ -15,40 +15,8 @@ namespace {
 
 namespace json = boost::json;
 
-std::vector<json::object> json_lines(const std::string& text) {
-  std::vector<json::object> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty()) out.push_back(json::parse(line).as_object());
-  }
-  return out;
-}
-
 // The messages the server sent, in order.
-std::vector<json::object> received(const std::vector<json::object>& events) {
-  std::vector<json::object> out;
-  for (const auto& e : events) {
-    if (const auto* in = e.if_contains("in")) out.push_back(in->as_object());
-  }
-  return out;
-}
-
-std::string type_of(const json::object& message) { return std::string(message.at("type").as_string()); }
-
-std::vector<std::string> types(const std::vector<json::object>& messages) {
-  std::vector<std::string> out;
-  for (const auto& m : messages) out.push_back(type_of(m));
-  return out;
-}
-
-// What the client handed the application for operation `name`.
-std::vector<json::object> op_events(const std::vector<json::object>& events, std::string_view name) {
-  std::vector<json::object> out;
-  for (const auto& e : events) {
-    if (const auto* op = e.if_contains("op"); op != nullptr && op->as_string() == name) out.push_back(e);
-  }
-  return out;
-}
+std::vector<json::object> received(const std::vector<json::object>& events) { return select(events, "in"); }
 
 class GraphqlWsTest : public ::testing::Test {
  protected:

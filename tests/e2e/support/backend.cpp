@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace tovrin::test {
@@ -116,15 +115,6 @@ json::value numbers_as_double(json::value value) {
     for (auto& entry : *object) entry.value() = numbers_as_double(std::move(entry.value()));
   }
   return value;
-}
-
-std::vector<json::object> json_lines(const std::string& text) {
-  std::vector<json::object> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty()) out.push_back(json::parse(line).as_object());
-  }
-  return out;
 }
 
 }  // namespace tovrin::test

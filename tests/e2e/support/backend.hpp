@@ -74,7 +74,4 @@ bool peers_installed();
 // 1500.0 is written 1500 or 1.5E3, and comparisons should not.
 boost::json::value numbers_as_double(boost::json::value value);
 
-// One JSON object per non-empty line.
-std::vector<boost::json::object> json_lines(const std::string& text);
-
 }  // namespace tovrin::test
