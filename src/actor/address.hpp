@@ -127,40 +127,12 @@ class Address {
   asio::awaitable<std::optional<Result<OneshotReceiver<typename M::Reply>, AskReport>>> send_until(
       M msg, Clock::time_point deadline) const {
     using Out = std::optional<Result<OneshotReceiver<typename M::Reply>, AskReport>>;
-    if (!handle_) co_return Out(fail(AskReport(AskError::MailboxClosed)));
     auto [tx, rx] = oneshot<typename M::Reply>();
-    detail::EnvelopePtr<A> env =
-        std::make_unique<detail::RequestEnvelope<A, M>>(std::move(msg), std::move(tx));
-    auto& mailbox = *handle_->mailbox;
-    switch (mailbox.try_push_request(env)) {
-      case detail::PushResult::Queued:
-        co_return Out(std::move(rx));
-      case detail::PushResult::Closed:
-        co_return Out(fail(AskReport(AskError::MailboxClosed)));
-      case detail::PushResult::Full:
-        break;
-    }
-    // The timer runs on the asker's executor; on a strand it cannot fire between this
-    // check and the wait below.
-    if (Clock::now() >= deadline) co_return std::nullopt;
-    const std::uint64_t id = mailbox.new_room_wait_id();
     std::optional<asio::steady_timer> timer;
-    if (deadline != Clock::time_point::max()) {
-      timer.emplace(co_await asio::this_coro::executor, deadline);
-      timer->async_wait([weak = std::weak_ptr<detail::Mailbox<A>>(handle_->mailbox), id](boost::system::error_code ec) {
-        if (ec) return;
-        if (auto m = weak.lock()) m->cancel_room_wait(id);
-      });
-    }
-    auto [ec] = co_await mailbox.async_push_request(id, std::move(env), asio::as_tuple(asio::use_awaitable));
-    if (timer) timer->cancel();
-    if (ec == asio::error::operation_aborted) {
-      asio::cancellation_state state = co_await asio::this_coro::cancellation_state;
-      const auto cancelled = state.cancelled();
-      if (!timer || cancelled != asio::cancellation_type::none) throw boost::system::system_error(ec);
-      co_return std::nullopt;
-    }
-    if (ec) co_return Out(fail(AskReport(AskError::MailboxClosed)));
+    auto nothing_more = [] {};
+    const auto pushed = co_await push_until(std::move(msg), std::move(tx), deadline, timer, nothing_more);
+    if (!pushed) co_return std::nullopt;
+    if (!*pushed) co_return Out(fail(AskReport(AskError::MailboxClosed)));
     co_return Out(std::move(rx));
   }
 
@@ -175,15 +147,25 @@ class Address {
   }
 
   // As `ask`, with the whole exchange (the wait for room and for the reply) before
-  // `deadline`: none when the deadline came first, and the asker is then gone.
+  // `deadline`: none when the deadline came first, and the asker is then gone. One
+  // timer covers both waits, and only a wait that really parks sets it.
   template <RequestMessage M>
   asio::awaitable<std::optional<Result<typename M::Reply, AskReport>>> ask_until(M msg,
                                                                                 Clock::time_point deadline) const {
     using Out = std::optional<Result<typename M::Reply, AskReport>>;
-    auto sent = co_await send_until(std::move(msg), deadline);
-    if (!sent) co_return std::nullopt;
-    if (!*sent) co_return Out(fail(std::move(*sent).error()));
-    auto reply = co_await sent->value().recv_until(deadline);
+    auto [tx, rx] = oneshot<typename M::Reply>();
+    std::optional<asio::steady_timer> timer;
+    auto expire = rx.expiry();
+    const auto pushed = co_await push_until(std::move(msg), std::move(tx), deadline, timer, std::move(expire));
+    if (!pushed) co_return std::nullopt;
+    if (!*pushed) co_return Out(fail(AskReport(AskError::MailboxClosed)));
+    if (!timer && !rx.is_terminated()) {
+      timer.emplace(co_await asio::this_coro::executor, deadline);
+      timer->async_wait([expire = rx.expiry()](boost::system::error_code ec) {
+        if (!ec) expire();
+      });
+    }
+    auto reply = co_await rx.recv_unless_expired();
     if (!reply) co_return std::nullopt;
     if (!*reply) co_return Out(fail(AskReport(AskError::ReplyDropped)));
     co_return Out(std::move(*reply).value());
@@ -210,6 +192,47 @@ class Address {
   }
 
  private:
+  // Queues `msg` with its reply sender, waiting for room until `deadline`: true once
+  // queued, false when the mailbox is closed, none when the deadline passed first.
+  // A wait for room arms `timer`, which at the deadline ends that wait and calls
+  // `on_deadline`; the caller may keep it armed for the rest of its exchange.
+  template <RequestMessage M, class OnDeadline>
+  asio::awaitable<std::optional<bool>> push_until(M msg, OneshotSender<typename M::Reply> reply,
+                                                  Clock::time_point deadline, std::optional<asio::steady_timer>& timer,
+                                                  OnDeadline on_deadline) const {
+    if (!handle_) co_return false;
+    detail::EnvelopePtr<A> env = std::make_unique<detail::RequestEnvelope<A, M>>(std::move(msg), std::move(reply));
+    auto& mailbox = *handle_->mailbox;
+    switch (mailbox.try_push_request(env)) {
+      case detail::PushResult::Queued:
+        co_return true;
+      case detail::PushResult::Closed:
+        co_return false;
+      case detail::PushResult::Full:
+        break;
+    }
+    // The timer runs on the asker's executor; on a strand it cannot fire between this
+    // check and the wait below.
+    if (Clock::now() >= deadline) co_return std::nullopt;
+    const std::uint64_t id = mailbox.new_room_wait_id();
+    if (deadline != Clock::time_point::max()) {
+      timer.emplace(co_await asio::this_coro::executor, deadline);
+      timer->async_wait([weak = std::weak_ptr<detail::Mailbox<A>>(handle_->mailbox), id,
+                         on_deadline = std::move(on_deadline)](boost::system::error_code ec) {
+        if (ec) return;
+        if (auto m = weak.lock()) m->cancel_room_wait(id);
+        on_deadline();
+      });
+    }
+    auto [ec] = co_await mailbox.async_push_request(id, std::move(env), asio::as_tuple(asio::use_awaitable));
+    if (ec == asio::error::operation_aborted) {
+      asio::cancellation_state state = co_await asio::this_coro::cancellation_state;
+      if (!timer || state.cancelled() != asio::cancellation_type::none) throw boost::system::system_error(ec);
+      co_return std::nullopt;
+    }
+    co_return !ec;
+  }
+
   std::shared_ptr<detail::Handle<A>> handle_;
 };
 

@@ -188,19 +188,35 @@ class OneshotReceiver {
     if (!state_) co_return Out(fail(Report<RecvError>(RecvError::Closed)));
     if (auto v = try_take()) co_return Out(std::move(*v));
     asio::steady_timer timer(co_await asio::this_coro::executor, deadline);
-    timer.async_wait([weak = std::weak_ptr<detail::OneshotState<T>>(state_)](boost::system::error_code ec) {
-      if (ec) return;
-      if (auto s = weak.lock()) s->expire();
+    timer.async_wait([expire = expiry()](boost::system::error_code ec) {
+      if (!ec) expire();
     });
+    co_return co_await recv_unless_expired();
+  }
+
+  // Waits for the value, or until the channel's expiry (see `expiry`) is called:
+  // none then, though a value that arrived by then still counts. Throws when the
+  // caller is cancelled.
+  asio::awaitable<std::optional<Result<T, Report<RecvError>>>> recv_unless_expired() {
+    using Out = std::optional<Result<T, Report<RecvError>>>;
+    if (!state_) co_return Out(fail(Report<RecvError>(RecvError::Closed)));
+    if (auto v = try_take()) co_return Out(std::move(*v));
     auto [ec] = co_await state_->async_wait(asio::as_tuple(asio::use_awaitable));
-    timer.cancel();
     if (auto v = try_take()) co_return Out(std::move(*v));
     if (!ec) co_return Out(fail(Report<RecvError>(RecvError::Closed)));
-    // Cut short: by the deadline, or by the caller's own cancellation.
+    // Cut short: by the expiry, or by the caller's own cancellation.
     asio::cancellation_state state = co_await asio::this_coro::cancellation_state;
-    const auto cancelled = state.cancelled();
-    if (cancelled != asio::cancellation_type::none) throw boost::system::system_error(ec);
+    if (state.cancelled() != asio::cancellation_type::none) throw boost::system::system_error(ec);
     co_return std::nullopt;
+  }
+
+  // A callable that expires the channel for this receiver: a wait that is parked ends,
+  // and one that starts later ends at once. It holds the channel weakly, so calling it
+  // after the channel is gone does nothing.
+  auto expiry() const {
+    return [weak = std::weak_ptr<detail::OneshotState<T>>(state_)] {
+      if (auto s = weak.lock()) s->expire();
+    };
   }
 
   // The value when it has already arrived.

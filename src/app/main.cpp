@@ -47,9 +47,14 @@ int main() {
     stop_process(probe.error().to_string() + ": " + probe.error().cause()->message);
   }
 
-  auto run = [port](std::filesystem::path path) {
+  auto run = [port, rt = runtime.get()](std::filesystem::path path) {
     server::RunOptions options;
     options.port = port;
+    // The actors stay together on the worker that runs the server (an exchange between
+    // them never leaves that thread); the connections take the other workers in turn.
+    options.serve.connection_executor = [rt](const boost::asio::any_io_executor& listener) {
+      return rt->executor_apart_from(listener);
+    };
     return server::run_server(std::move(path), app::start_api, std::move(options));
   };
   boost::asio::co_spawn(runtime->executor(),

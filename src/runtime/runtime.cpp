@@ -28,15 +28,15 @@ unsigned worker_count(unsigned requested) {
 }
 }  // namespace
 
-Runtime::Runtime(unsigned threads)
-    : context_(static_cast<int>(worker_count(threads))), guard_(context_.get_executor()) {
+Runtime::Runtime(unsigned threads) {
   const unsigned n = worker_count(threads);
-  threads_.reserve(n);
-  for (unsigned i = 0; i < n; ++i) {
-    threads_.emplace_back([this] {
+  workers_.reserve(n);
+  for (unsigned i = 0; i < n; ++i) workers_.push_back(std::make_unique<Worker>());
+  for (auto& w : workers_) {
+    w->thread = std::thread([&context = w->context] {
       for (;;) {
         try {
-          context_.run();
+          context.run();
           return;
         } catch (const std::exception& e) {
           // A task must never take a worker down with it.
@@ -52,16 +52,29 @@ Runtime::~Runtime() {
   join();
 }
 
-void Runtime::release() { guard_.reset(); }
+asio::any_io_executor Runtime::executor() {
+  const unsigned i = next_.fetch_add(1, std::memory_order_relaxed) % workers_.size();
+  return workers_[i]->context.get_executor();
+}
+
+asio::any_io_executor Runtime::executor_apart_from(const asio::any_io_executor& busy) {
+  const auto* busy_context = &asio::query(busy, asio::execution::context);
+  for (;;) {
+    const unsigned i = next_.fetch_add(1, std::memory_order_relaxed) % workers_.size();
+    if (workers_.size() == 1 || &workers_[i]->context != busy_context) return workers_[i]->context.get_executor();
+  }
+}
 
 void Runtime::stop() {
-  guard_.reset();
-  context_.stop();
+  for (auto& w : workers_) {
+    w->guard.reset();
+    w->context.stop();
+  }
 }
 
 void Runtime::join() {
-  for (auto& t : threads_) {
-    if (t.joinable() && t.get_id() != std::this_thread::get_id()) t.join();
+  for (auto& w : workers_) {
+    if (w->thread.joinable() && w->thread.get_id() != std::this_thread::get_id()) w->thread.join();
   }
 }
 

@@ -1,11 +1,21 @@
-// The asynchronous runtime: a multi-threaded Asio io_context run by a pool of worker
-// threads. Every actor, connection and task of the back end runs on it.
+// The asynchronous runtime: one worker thread per logical processor, each running an
+// Asio io_context of its own. Every actor, connection and task of the back end runs
+// on one of them.
+//
+// Why not one io_context shared by every worker: its single queue is guarded by one
+// mutex, and at tens of thousands of small handlers a second the workers spend more
+// time waiting for that mutex (and waking each other) than running handlers. With a
+// context per worker, a handler stays on the thread where it was queued, work posted
+// from another thread costs one uncontended lock, and each piece of work goes to a
+// worker when it is created: `executor()` hands the workers out in turn.
 #pragma once
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -22,21 +32,29 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  asio::any_io_executor executor() { return context_.get_executor(); }
-  asio::io_context& context() { return context_; }
-  unsigned thread_count() const { return static_cast<unsigned>(threads_.size()); }
+  // The executor of the next worker in turn: what is started on it stays there.
+  asio::any_io_executor executor();
+  // As `executor`, passing over the worker that runs `busy` while there are others:
+  // for work that should not share a thread with a busy actor.
+  asio::any_io_executor executor_apart_from(const asio::any_io_executor& busy);
+  // The first worker's context.
+  asio::io_context& context() { return workers_.front()->context; }
+  unsigned thread_count() const { return static_cast<unsigned>(workers_.size()); }
 
-  // Lets the workers return once no work is left (instead of waiting for more).
-  void release();
   // Stops the workers at once and joins them.
   void stop();
   // Blocks until every worker has returned.
   void join();
 
  private:
-  asio::io_context context_;
-  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard_;
-  std::vector<std::thread> threads_;
+  struct Worker {
+    asio::io_context context{1};
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard{context.get_executor()};
+    std::thread thread;
+  };
+
+  std::vector<std::unique_ptr<Worker>> workers_;
+  std::atomic<unsigned> next_{0};
 };
 
 }  // namespace tovrin

@@ -38,7 +38,9 @@ Result<tcp::acceptor, ServerReport> bind_listener(asio::any_io_executor ex, std:
 asio::awaitable<void> accept_loop(tcp::acceptor& acceptor, std::shared_ptr<const Routes> routes, ServeOptions options) {
   const auto executor = co_await asio::this_coro::executor;
   for (;;) {
-    auto [ec, socket] = co_await acceptor.async_accept(asio::make_strand(executor), asio::as_tuple(asio::use_awaitable));
+    const auto connection_executor = options.connection_executor ? options.connection_executor(executor) : executor;
+    auto [ec, socket] =
+        co_await acceptor.async_accept(asio::make_strand(connection_executor), asio::as_tuple(asio::use_awaitable));
     if ((co_await asio::this_coro::cancellation_state).cancelled() != asio::cancellation_type::none) co_return;
     if (ec) {
       if (!acceptor.is_open()) {

@@ -5,8 +5,11 @@
 #include "server/server/constants.hpp"
 #include "server/server/line_printer.hpp"
 
+#include <boost/asio/any_io_executor.hpp>
+
 #include <chrono>
 #include <cstddef>
+#include <functional>
 
 namespace tovrin::server {
 
@@ -15,6 +18,9 @@ struct ServeOptions {
   std::chrono::steady_clock::duration accept_error_pause = kAcceptErrorPause;
   std::size_t body_limit = kRequestBodyLimit;
   LinePrinter print = print_to_stdout;
+  // Where each accepted connection runs, given the listener's executor; empty: on the
+  // listener's own.
+  std::function<boost::asio::any_io_executor(const boost::asio::any_io_executor&)> connection_executor;
 };
 
 }  // namespace tovrin::server
