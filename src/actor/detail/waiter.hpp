@@ -25,8 +25,8 @@ class Waiter {
       : executor_(asio::get_associated_executor(handler)), handler_(std::forward<Handler>(handler)) {}
 
   // Completes the wait on the handler's own executor: at once on this thread when that
-  // executor is free or already running here (no hand-off to another thread, which
-  // costs tens of microseconds), else queued as a continuation of the work at hand.
+  // executor belongs to this worker and is free or already running here (no hand-off
+  // to another thread), else queued there as a continuation of the work at hand.
   // Never call it with a lock held: the awaiting coroutine may resume inside the call,
   // and it runs there until it next waits.
   void complete(boost::system::error_code ec = {}) && {

@@ -85,7 +85,7 @@ class Exec {
       }
     }
     if (pending.empty()) return Completion::done();
-    return Completion::of(later_container(std::move(pending), non_null, dest));
+    return Completion::of(later_all(std::move(pending), non_null, dest));
   }
 
   // Root fields of a mutation: each one complete before the next one starts.
@@ -180,7 +180,7 @@ class Exec {
         }
       }
       if (pending.empty()) return Completion::done();
-      return Completion::of(later_container(std::move(pending), non_null, dest));
+      return Completion::of(later_all(std::move(pending), non_null, dest));
     }
     const NamedType& named = t.named_type();
     switch (named.kind()) {
@@ -297,6 +297,19 @@ class Exec {
 
   // An object or a list whose entries are partly still to come; each entry writes
   // itself in place.
+  asio::awaitable<Status> later_all(Pending pending, bool non_null, json::value& dest) {
+    if (pending.size() == 1) return later_one(std::move(pending.front()), non_null, dest);
+    return later_container(std::move(pending), non_null, dest);
+  }
+
+  // The common case of one entry still to come (an object with one field that waits):
+  // no task of its own.
+  asio::awaitable<Status> later_one(asio::awaitable<Status> op, bool non_null, json::value& dest) {
+    const Status status = co_await std::move(op);
+    if (status == Status::Propagate) co_return null_for(non_null, dest).status;
+    co_return Status::Done;
+  }
+
   asio::awaitable<Status> later_container(Pending pending, bool non_null, json::value& dest) {
     const std::vector<Status> statuses = co_await join(std::move(pending));
     for (Status s : statuses) {
