@@ -53,27 +53,6 @@ struct IsAwaitable : std::false_type {};
 template <class T, class E>
 struct IsAwaitable<asio::awaitable<T, E>> : std::true_type {};
 
-// Calls the actor's handler for `msg`, awaiting it when it is a coroutine.
-template <class A, class M>
-asio::awaitable<typename M::Reply> invoke_request(A& actor, M msg) {
-  using R = decltype(actor.handle(std::move(msg)));
-  if constexpr (IsAwaitable<R>::value) {
-    co_return co_await actor.handle(std::move(msg));
-  } else {
-    co_return actor.handle(std::move(msg));
-  }
-}
-
-template <class A, class M>
-asio::awaitable<void> invoke_oneway(A& actor, M msg) {
-  using R = decltype(actor.handle(std::move(msg)));
-  if constexpr (IsAwaitable<R>::value) {
-    co_await actor.handle(std::move(msg));
-  } else {
-    actor.handle(std::move(msg));
-  }
-}
-
 template <class A, class M>
 struct RequestEnvelope final : Envelope<A> {
   RequestEnvelope(M m, OneshotSender<typename M::Reply> r) : msg(std::move(m)), reply(std::move(r)) {}
@@ -82,9 +61,14 @@ struct RequestEnvelope final : Envelope<A> {
   void on_abandon(std::function<void()> cb) override {
     if constexpr (!runs_to_end<M>()) reply.on_receiver_gone(std::move(cb));
   }
+  // Calls the handler, awaiting it when it is a coroutine, and sends its reply.
   asio::awaitable<void> run(A& actor) override {
-    auto value = co_await invoke_request<A, M>(actor, std::move(msg));
-    reply.send(std::move(value));
+    if constexpr (IsAwaitable<decltype(actor.handle(std::move(msg)))>::value) {
+      auto value = co_await actor.handle(std::move(msg));
+      reply.send(std::move(value));
+    } else {
+      reply.send(actor.handle(std::move(msg)));
+    }
   }
 
   M msg;
@@ -94,7 +78,13 @@ struct RequestEnvelope final : Envelope<A> {
 template <class A, class M>
 struct OnewayEnvelope final : Envelope<A> {
   explicit OnewayEnvelope(M m) : msg(std::move(m)) {}
-  asio::awaitable<void> run(A& actor) override { co_await invoke_oneway<A, M>(actor, std::move(msg)); }
+  asio::awaitable<void> run(A& actor) override {
+    if constexpr (IsAwaitable<decltype(actor.handle(std::move(msg)))>::value) {
+      co_await actor.handle(std::move(msg));
+    } else {
+      actor.handle(std::move(msg));
+    }
+  }
   M msg;
 };
 
@@ -128,20 +118,32 @@ class Address {
       M msg, Clock::time_point deadline) const {
     using Out = std::optional<Result<OneshotReceiver<typename M::Reply>, AskReport>>;
     auto [tx, rx] = oneshot<typename M::Reply>();
-    std::optional<asio::steady_timer> timer;
-    auto nothing_more = [] {};
-    const auto pushed = co_await push_until(std::move(msg), std::move(tx), deadline, timer, nothing_more);
-    if (!pushed) co_return std::nullopt;
-    if (!*pushed) co_return Out(fail(AskReport(AskError::MailboxClosed)));
+    Pushed pushed = try_push(std::move(msg), std::move(tx));
+    if (pushed.result == detail::PushResult::Full) {
+      std::optional<asio::steady_timer> timer;
+      auto nothing_more = [] {};
+      const auto queued = co_await wait_for_room(std::move(pushed.waiting), deadline, timer, nothing_more);
+      if (!queued) co_return std::nullopt;
+      pushed.result = *queued ? detail::PushResult::Queued : detail::PushResult::Closed;
+    }
+    if (pushed.result == detail::PushResult::Closed) co_return Out(fail(AskReport(AskError::MailboxClosed)));
     co_return Out(std::move(rx));
   }
 
   // Sends `msg` and waits for its reply.
   template <RequestMessage M>
   asio::awaitable<Result<typename M::Reply, AskReport>> ask(M msg) const {
-    auto sent = co_await send(std::move(msg));
-    if (!sent) co_return fail(std::move(sent).error());
-    auto reply = co_await sent->recv();
+    auto [tx, rx] = oneshot<typename M::Reply>();
+    Pushed pushed = try_push(std::move(msg), std::move(tx));
+    if (pushed.result == detail::PushResult::Full) {
+      std::optional<asio::steady_timer> no_timer;
+      auto nothing_more = [] {};
+      const auto queued =
+          co_await wait_for_room(std::move(pushed.waiting), Clock::time_point::max(), no_timer, nothing_more);
+      pushed.result = queued.value_or(false) ? detail::PushResult::Queued : detail::PushResult::Closed;
+    }
+    if (pushed.result == detail::PushResult::Closed) co_return fail(AskReport(AskError::MailboxClosed));
+    auto reply = co_await rx.recv();
     if (!reply) co_return fail(AskReport(AskError::ReplyDropped));
     co_return std::move(reply).value();
   }
@@ -155,10 +157,14 @@ class Address {
     using Out = std::optional<Result<typename M::Reply, AskReport>>;
     auto [tx, rx] = oneshot<typename M::Reply>();
     std::optional<asio::steady_timer> timer;
-    auto expire = rx.expiry();
-    const auto pushed = co_await push_until(std::move(msg), std::move(tx), deadline, timer, std::move(expire));
-    if (!pushed) co_return std::nullopt;
-    if (!*pushed) co_return Out(fail(AskReport(AskError::MailboxClosed)));
+    Pushed pushed = try_push(std::move(msg), std::move(tx));
+    if (pushed.result == detail::PushResult::Full) {
+      auto expire = rx.expiry();
+      const auto queued = co_await wait_for_room(std::move(pushed.waiting), deadline, timer, std::move(expire));
+      if (!queued) co_return std::nullopt;
+      pushed.result = *queued ? detail::PushResult::Queued : detail::PushResult::Closed;
+    }
+    if (pushed.result == detail::PushResult::Closed) co_return Out(fail(AskReport(AskError::MailboxClosed)));
     if (!timer && !rx.is_terminated()) {
       timer.emplace(co_await asio::this_coro::executor, deadline);
       timer->async_wait([expire = rx.expiry()](boost::system::error_code ec) {
@@ -192,28 +198,33 @@ class Address {
   }
 
  private:
-  // Queues `msg` with its reply sender, waiting for room until `deadline`: true once
-  // queued, false when the mailbox is closed, none when the deadline passed first.
-  // A wait for room arms `timer`, which at the deadline ends that wait and calls
-  // `on_deadline`; the caller may keep it armed for the rest of its exchange.
-  template <RequestMessage M, class OnDeadline>
-  asio::awaitable<std::optional<bool>> push_until(M msg, OneshotSender<typename M::Reply> reply,
-                                                  Clock::time_point deadline, std::optional<asio::steady_timer>& timer,
-                                                  OnDeadline on_deadline) const {
-    if (!handle_) co_return false;
+  // A request queued at once, refused, or (Full) handed back to wait for room.
+  struct Pushed {
+    detail::PushResult result;
+    detail::EnvelopePtr<A> waiting;
+  };
+
+  // Queues `msg` with its reply sender if there is room, without waiting.
+  template <RequestMessage M>
+  Pushed try_push(M msg, OneshotSender<typename M::Reply> reply) const {
+    if (!handle_) return Pushed{detail::PushResult::Closed, nullptr};
     detail::EnvelopePtr<A> env = std::make_unique<detail::RequestEnvelope<A, M>>(std::move(msg), std::move(reply));
-    auto& mailbox = *handle_->mailbox;
-    switch (mailbox.try_push_request(env)) {
-      case detail::PushResult::Queued:
-        co_return true;
-      case detail::PushResult::Closed:
-        co_return false;
-      case detail::PushResult::Full:
-        break;
-    }
+    const detail::PushResult result = handle_->mailbox->try_push_request(env);
+    return Pushed{result, result == detail::PushResult::Full ? std::move(env) : nullptr};
+  }
+
+  // Waits for room for `env` until `deadline`: true once queued, false when the
+  // mailbox closed, none when the deadline passed first. The wait arms `timer`, which
+  // at the deadline ends it and calls `on_deadline`; the caller may keep the timer
+  // armed for the rest of its exchange.
+  template <class OnDeadline>
+  asio::awaitable<std::optional<bool>> wait_for_room(detail::EnvelopePtr<A> env, Clock::time_point deadline,
+                                                     std::optional<asio::steady_timer>& timer,
+                                                     OnDeadline on_deadline) const {
     // The timer runs on the asker's executor; on a strand it cannot fire between this
     // check and the wait below.
     if (Clock::now() >= deadline) co_return std::nullopt;
+    auto& mailbox = *handle_->mailbox;
     const std::uint64_t id = mailbox.new_room_wait_id();
     if (deadline != Clock::time_point::max()) {
       timer.emplace(co_await asio::this_coro::executor, deadline);

@@ -50,6 +50,7 @@ Runtime::Runtime(unsigned threads) {
 Runtime::~Runtime() {
   stop();
   join();
+  for (auto& w : workers_) w->context.shutdown();
 }
 
 asio::any_io_executor Runtime::executor() {

@@ -47,8 +47,16 @@ class Runtime {
   void join();
 
  private:
+  // A worker's io_context, whose shutdown the runtime calls itself: every context is
+  // shut down before any is destroyed, since work left on one (a coroutine frame,
+  // say) may hold a timer or a strand of another.
+  struct Context : asio::io_context {
+    Context() : asio::io_context(1) {}
+    using asio::io_context::shutdown;
+  };
+
   struct Worker {
-    asio::io_context context{1};
+    Context context;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard{context.get_executor()};
     std::thread thread;
   };

@@ -4,7 +4,10 @@
 #include "graphql/execution/plan.hpp"
 #include "graphql/schema/builtin_scalars.hpp"
 
+#include <boost/asio/any_completion_handler.hpp>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/deferred.hpp>
 #include <boost/asio/experimental/parallel_group.hpp>
 #include <boost/asio/strand.hpp>
@@ -14,6 +17,9 @@
 #include <boost/json/object.hpp>
 
 #include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 namespace tovrin::graphql::execution {
@@ -318,12 +324,23 @@ class Exec {
     co_return Status::Done;
   }
 
+  // Runs `ops` side by side on the execution's strand and waits for every one. Only a
+  // caller that can be cancelled needs a cancellation signal per operation, which a
+  // parallel group gives; for any other a shared count of the unfinished ones does.
   asio::awaitable<std::vector<Status>> join(Pending ops) {
-    std::vector<Status> out;
-    if (ops.size() == 1) {
-      out.push_back(co_await std::move(ops.front()));
-      co_return out;
+    asio::cancellation_state cancellation = co_await asio::this_coro::cancellation_state;
+    if (cancellation.slot().is_connected()) co_return co_await join_cancellable(std::move(ops));
+    auto joined = std::make_shared<Joined>(ops.size());
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+      asio::co_spawn(strand(), std::move(ops[i]),
+                     [joined, i](std::exception_ptr e, Status s) { joined->finish(i, std::move(e), s); });
     }
+    co_await joined->wait();
+    if (joined->failure) std::rethrow_exception(joined->failure);
+    co_return std::move(joined->statuses);
+  }
+
+  asio::awaitable<std::vector<Status>> join_cancellable(Pending ops) {
     using Op = decltype(asio::co_spawn(std::declval<const asio::strand<asio::any_io_executor>&>(),
                                        std::declval<asio::awaitable<Status>>(), asio::deferred));
     std::vector<Op> spawned;
@@ -338,6 +355,42 @@ class Exec {
     }
     co_return std::move(statuses);
   }
+
+  // The operations of one `join` that are still running, and the join waiting for them.
+  struct Joined {
+    explicit Joined(std::size_t n) : statuses(n), left(n) {}
+
+    void finish(std::size_t i, std::exception_ptr e, Status s) {
+      std::unique_lock lock(mutex);
+      statuses[i] = s;
+      if (e && !failure) failure = std::move(e);
+      if (--left != 0 || !waiter) return;
+      auto h = std::move(*waiter);
+      waiter.reset();
+      lock.unlock();
+      asio::dispatch(std::move(h));
+    }
+
+    asio::awaitable<void> wait() {
+      co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(
+          [this](auto handler) {
+            std::unique_lock lock(mutex);
+            if (left != 0) {
+              waiter.emplace(std::move(handler));
+              return;
+            }
+            lock.unlock();
+            asio::post(std::move(handler));
+          },
+          asio::use_awaitable);
+    }
+
+    std::mutex mutex;
+    std::vector<Status> statuses;
+    std::size_t left;
+    std::exception_ptr failure;
+    std::optional<asio::any_completion_handler<void()>> waiter;
+  };
 
   Plan& plan_;
   const RequestContext& context_;
