@@ -1,5 +1,6 @@
 // The headless back end: the API server under its supervisor, without the desktop
 // shell. Command-line arguments are not used.
+#include "app/allocator.hpp"
 #include "app/single_instance.hpp"
 #include "app/start_up.hpp"
 #include "app/supervisor.hpp"
@@ -38,6 +39,7 @@ int main() {
   }
 
   init_logging();
+  app::return_freed_memory(*runtime);
 
   auto config_path = platform::config_file_path();
   if (!config_path) stop_process(config_path.error().to_string());

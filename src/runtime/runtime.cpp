@@ -66,6 +66,13 @@ asio::any_io_executor Runtime::executor_apart_from(const asio::any_io_executor& 
   }
 }
 
+std::vector<asio::any_io_executor> Runtime::worker_executors() const {
+  std::vector<asio::any_io_executor> out;
+  out.reserve(workers_.size());
+  for (const auto& w : workers_) out.push_back(w->context.get_executor());
+  return out;
+}
+
 void Runtime::stop() {
   for (auto& w : workers_) {
     w->guard.reset();

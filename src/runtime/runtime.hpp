@@ -37,6 +37,8 @@ class Runtime {
   // As `executor`, passing over the worker that runs `busy` while there are others:
   // for work that should not share a thread with a busy actor.
   asio::any_io_executor executor_apart_from(const asio::any_io_executor& busy);
+  // Every worker's executor, once each: for work that each worker must do itself.
+  std::vector<asio::any_io_executor> worker_executors() const;
   // The first worker's context.
   asio::io_context& context() { return workers_.front()->context; }
   unsigned thread_count() const { return static_cast<unsigned>(workers_.size()); }
