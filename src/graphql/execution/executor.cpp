@@ -264,8 +264,14 @@ class Exec {
   }
 
   // The executor that every concurrently running task of this execution uses.
-  const asio::strand<asio::any_io_executor>& strand() {
-    if (!strand_) strand_.emplace(asio::make_strand(base_));
+  const asio::any_io_executor& strand() {
+    if (!strand_) {
+      // A connection's executor is a strand already: one more on top of it would only
+      // add a queue and a lock to every step.
+      const bool serial = base_.target<asio::strand<asio::any_io_executor>>() != nullptr ||
+                          base_.target<asio::strand<asio::io_context::executor_type>>() != nullptr;
+      strand_.emplace(serial ? base_ : asio::any_io_executor(asio::make_strand(base_)));
+    }
     return *strand_;
   }
 
@@ -341,7 +347,7 @@ class Exec {
   }
 
   asio::awaitable<std::vector<Status>> join_cancellable(Pending ops) {
-    using Op = decltype(asio::co_spawn(std::declval<const asio::strand<asio::any_io_executor>&>(),
+    using Op = decltype(asio::co_spawn(std::declval<const asio::any_io_executor&>(),
                                        std::declval<asio::awaitable<Status>>(), asio::deferred));
     std::vector<Op> spawned;
     spawned.reserve(ops.size());
@@ -396,7 +402,7 @@ class Exec {
   const RequestContext& context_;
   json::storage_ptr storage_;
   asio::any_io_executor base_;
-  std::optional<asio::strand<asio::any_io_executor>> strand_;
+  std::optional<asio::any_io_executor> strand_;
   std::vector<GraphQLError> errors_;
 };
 
