@@ -17,10 +17,15 @@
 namespace tovrin {
 namespace {
 
-using namespace std::chrono_literals;
-
 std::thread::id thread_of(asio::any_io_executor ex) {
   return test::run_sync(ex, []() -> asio::awaitable<std::thread::id> { co_return std::this_thread::get_id(); }());
+}
+
+// Where a coroutine resumes after a timer of `timers` (whose reactor completes it).
+asio::awaitable<std::thread::id> resume_after_timer_of(asio::any_io_executor timers) {
+  asio::steady_timer timer(timers, std::chrono::milliseconds(5));
+  co_await timer.async_wait(asio::use_awaitable);
+  co_return std::this_thread::get_id();
 }
 
 TEST(Runtime, HandsOutEveryWorkerInTurnAndKeepsWorkOnItsWorker) {
@@ -33,11 +38,7 @@ TEST(Runtime, HandsOutEveryWorkerInTurnAndKeepsWorkOnItsWorker) {
   auto ex = rt.executor();
   const auto home = thread_of(ex);
   auto other = rt.executor_apart_from(ex);
-  auto resumed_on = test::run_sync(ex, [other]() -> asio::awaitable<std::thread::id> {
-    asio::steady_timer timer(other, 5ms);  // completes on the other worker's reactor
-    co_await timer.async_wait(asio::use_awaitable);
-    co_return std::this_thread::get_id();
-  }());
+  auto resumed_on = test::run_sync(ex, resume_after_timer_of(other));
   EXPECT_EQ(resumed_on, home);
 }
 
@@ -53,6 +54,13 @@ TEST(Runtime, WorkApartFromABusyWorkerGoesToTheOthersOrToTheOnlyOne) {
   EXPECT_EQ(thread_of(single.executor_apart_from(only)), thread_of(only));
 }
 
+// Waits for ever on a timer of `timers`, the executor of another worker.
+asio::awaitable<void> wait_on_timer_of(asio::any_io_executor timers, std::promise<void>* waiting) {
+  asio::steady_timer timer(timers, std::chrono::hours(1));
+  if (waiting != nullptr) waiting->set_value();
+  co_await timer.async_wait(asio::use_awaitable);
+}
+
 // Work left on one worker at the end may hold a timer of another; tearing the runtime
 // down must not touch a worker that is already gone.
 TEST(Runtime, EndsWithWorkLeftThatHoldsAnotherWorkersTimer) {
@@ -61,21 +69,8 @@ TEST(Runtime, EndsWithWorkLeftThatHoldsAnotherWorkersTimer) {
     auto first = rt.executor();
     auto second = rt.executor_apart_from(first);
     std::promise<void> waiting;
-    asio::co_spawn(
-        first,
-        [second, &waiting]() -> asio::awaitable<void> {
-          asio::steady_timer timer(second, 1h);
-          waiting.set_value();
-          co_await timer.async_wait(asio::use_awaitable);
-        }(),
-        asio::detached);
-    asio::co_spawn(
-        second,
-        [first]() -> asio::awaitable<void> {
-          asio::steady_timer timer(first, 1h);
-          co_await timer.async_wait(asio::use_awaitable);
-        }(),
-        asio::detached);
+    asio::co_spawn(first, wait_on_timer_of(second, &waiting), asio::detached);
+    asio::co_spawn(second, wait_on_timer_of(first, nullptr), asio::detached);
     waiting.get_future().wait();
   }
 }
