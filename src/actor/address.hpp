@@ -58,6 +58,7 @@ struct RequestEnvelope final : Envelope<A> {
   RequestEnvelope(M m, OneshotSender<typename M::Reply> r) : msg(std::move(m)), reply(std::move(r)) {}
 
   bool abandoned() const override { return reply.is_closed(); }
+  void refuse() override { reply.refuse(); }
   void on_abandon(std::function<void()> cb) override {
     if constexpr (!runs_to_end<M>()) reply.on_receiver_gone(std::move(cb));
   }
@@ -130,50 +131,48 @@ class Address {
     co_return Out(std::move(rx));
   }
 
-  // Sends `msg` and waits for its reply.
+  // Sends `msg` and waits for its reply. While the mailbox is full the request waits
+  // for room behind the others and moves in by itself; the asker waits only once, for
+  // the reply.
   template <RequestMessage M>
   asio::awaitable<Result<typename M::Reply, AskReport>> ask(M msg) const {
     auto [tx, rx] = oneshot<typename M::Reply>();
-    Pushed pushed = try_push(std::move(msg), std::move(tx));
-    if (pushed.result == detail::PushResult::Full) {
-      std::optional<asio::steady_timer> no_timer;
-      auto nothing_more = [] {};
-      const auto queued =
-          co_await wait_for_room(std::move(pushed.waiting), Clock::time_point::max(), no_timer, nothing_more);
-      pushed.result = queued.value_or(false) ? detail::PushResult::Queued : detail::PushResult::Closed;
+    std::uint64_t wait_id = 0;
+    if (push(std::move(msg), std::move(tx), wait_id) == detail::PushResult::Closed) {
+      co_return fail(AskReport(AskError::MailboxClosed));
     }
-    if (pushed.result == detail::PushResult::Closed) co_return fail(AskReport(AskError::MailboxClosed));
     auto reply = co_await rx.recv();
-    if (!reply) co_return fail(AskReport(AskError::ReplyDropped));
+    if (!reply) co_return fail(AskReport(rx.refused() ? AskError::MailboxClosed : AskError::ReplyDropped));
     co_return std::move(reply).value();
   }
 
   // As `ask`, with the whole exchange (the wait for room and for the reply) before
   // `deadline`: none when the deadline came first, and the asker is then gone. One
-  // timer covers both waits, and only a wait that really parks sets it.
+  // timer covers both waits, set only when the reply is not there at once.
   template <RequestMessage M>
   asio::awaitable<std::optional<Result<typename M::Reply, AskReport>>> ask_until(M msg,
                                                                                 Clock::time_point deadline) const {
     using Out = std::optional<Result<typename M::Reply, AskReport>>;
     auto [tx, rx] = oneshot<typename M::Reply>();
+    std::uint64_t wait_id = 0;
+    const detail::PushResult pushed = push(std::move(msg), std::move(tx), wait_id);
+    if (pushed == detail::PushResult::Closed) co_return Out(fail(AskReport(AskError::MailboxClosed)));
     std::optional<asio::steady_timer> timer;
-    Pushed pushed = try_push(std::move(msg), std::move(tx));
-    if (pushed.result == detail::PushResult::Full) {
-      auto expire = rx.expiry();
-      const auto queued = co_await wait_for_room(std::move(pushed.waiting), deadline, timer, std::move(expire));
-      if (!queued) co_return std::nullopt;
-      pushed.result = *queued ? detail::PushResult::Queued : detail::PushResult::Closed;
-    }
-    if (pushed.result == detail::PushResult::Closed) co_return Out(fail(AskReport(AskError::MailboxClosed)));
-    if (!timer && !rx.is_terminated()) {
+    if (!rx.is_terminated()) {
+      std::weak_ptr<detail::Mailbox<A>> waiting;
+      if (pushed == detail::PushResult::Full) waiting = handle_->mailbox;
       timer.emplace(co_await asio::this_coro::executor, deadline);
-      timer->async_wait([expire = rx.expiry()](boost::system::error_code ec) {
-        if (!ec) expire();
+      timer->async_wait([expire = rx.expiry(), waiting, wait_id](boost::system::error_code ec) {
+        if (ec) return;
+        // The wait ends as timed out first; only then is the request taken out of the
+        // line for room, which drops its reply sender.
+        expire();
+        if (auto m = waiting.lock()) m->cancel_room_wait(wait_id);
       });
     }
     auto reply = co_await rx.recv_unless_expired();
     if (!reply) co_return std::nullopt;
-    if (!*reply) co_return Out(fail(AskReport(AskError::ReplyDropped)));
+    if (!*reply) co_return Out(fail(AskReport(rx.refused() ? AskError::MailboxClosed : AskError::ReplyDropped)));
     co_return Out(std::move(*reply).value());
   }
 
@@ -203,6 +202,14 @@ class Address {
     detail::PushResult result;
     detail::EnvelopePtr<A> waiting;
   };
+
+  // Queues `msg` with its reply sender, or lines it up for room (setting `wait_id`).
+  template <RequestMessage M>
+  detail::PushResult push(M msg, OneshotSender<typename M::Reply> reply, std::uint64_t& wait_id) const {
+    if (!handle_) return detail::PushResult::Closed;
+    detail::EnvelopePtr<A> env = std::make_unique<detail::RequestEnvelope<A, M>>(std::move(msg), std::move(reply));
+    return handle_->mailbox->push_request_or_wait(env, wait_id);
+  }
 
   // Queues `msg` with its reply sender if there is room, without waiting.
   template <RequestMessage M>

@@ -43,6 +43,8 @@ struct OneshotState : std::enable_shared_from_this<OneshotState<T>> {
   // The receiver's deadline passed: a wait that is parked ends, and one that starts
   // later ends at once.
   bool expired = false;
+  // The sender went away because its message was never delivered.
+  bool refused = false;
 
   void expire() {
     std::unique_lock lock(mutex);
@@ -119,6 +121,17 @@ class OneshotSender {
     lock.unlock();
     detail::complete(waiter);
     return true;
+  }
+
+  // Drops the channel as never delivered: the receiver's wait ends, and `refused`
+  // tells it why.
+  void refuse() {
+    if (!state_) return;
+    {
+      std::lock_guard lock(state_->mutex);
+      state_->refused = true;
+    }
+    release();
   }
 
   // True when nobody waits for the value any more.
@@ -227,6 +240,13 @@ class OneshotReceiver {
     std::optional<T> v = std::move(state_->value);
     state_->value.reset();
     return v;
+  }
+
+  // True when the sender refused the channel: its message was never delivered.
+  bool refused() const {
+    if (!state_) return false;
+    std::lock_guard lock(state_->mutex);
+    return state_->refused;
   }
 
   // True when the value has arrived or can never arrive.

@@ -255,6 +255,64 @@ TEST_F(ActorRuntime, AskAfterStopFailsAsClosedAndADroppedReplyIsToldApart) {
   EXPECT_FALSE(addr.tell(Note{1}));
 }
 
+// Starts `op` at once; its result arrives on the returned channel.
+template <class T>
+actor::OneshotReceiver<T> start_now(asio::any_io_executor ex, asio::awaitable<T> op) {
+  auto [tx, rx] = actor::oneshot<T>();
+  asio::co_spawn(ex, std::move(op),
+                 [tx = std::move(tx)](std::exception_ptr, T value) mutable { tx.send(std::move(value)); });
+  return std::move(rx);
+}
+
+// The actor stuck at the gate with a full mailbox behind it.
+asio::awaitable<std::vector<actor::OneshotReceiver<int>>> fill(actor::Address<Probe> addr) {
+  std::vector<actor::OneshotReceiver<int>> pending;
+  pending.push_back((co_await addr.send(Slow{0})).value());
+  co_await sleep_for(20ms);
+  for (int i = 1; i <= 16; ++i) pending.push_back((co_await addr.send(Echo{i})).value());
+  co_return pending;
+}
+
+TEST_F(ActorRuntime, AsksWaitingForRoomAreAnsweredInTurn) {
+  auto addr = start();
+  run([&]() -> asio::awaitable<void> {
+    auto pending = co_await fill(addr);
+    auto ex = co_await asio::this_coro::executor;
+    auto waiting = start_now(ex, addr.ask(Echo{40}));
+    auto waiting_until = start_now(ex, addr.ask_until(Echo{41}, Clock::now() + 5s));
+    co_await sleep_for(20ms);
+    gate->open();
+    auto answered = (co_await waiting.recv()).value();
+    EXPECT_TRUE(answered.ok() && answered.value() == 40);
+    auto answered_until = (co_await waiting_until.recv()).value();
+    EXPECT_TRUE(answered_until && answered_until->ok() && answered_until->value() == 41);
+    for (auto& p : pending) EXPECT_TRUE((co_await p.recv()).ok());
+  }());
+}
+
+TEST_F(ActorRuntime, AsksWaitingForRoomAreToldTheMailboxClosed) {
+  auto addr = start();
+  run([&]() -> asio::awaitable<void> {
+    auto pending = co_await fill(addr);
+    auto ex = co_await asio::this_coro::executor;
+    auto waiting = start_now(ex, addr.ask(Echo{50}));
+    auto waiting_until = start_now(ex, addr.ask_until(Echo{51}, Clock::now() + 5s));
+    co_await sleep_for(20ms);
+    addr.stop();
+    gate->open();
+    auto closed = (co_await waiting.recv()).value();
+    EXPECT_FALSE(closed.ok());
+    if (!closed.ok()) {
+      EXPECT_EQ(closed.error().kind(), AskError::MailboxClosed);
+    }
+    auto closed_until = (co_await waiting_until.recv()).value();
+    EXPECT_TRUE(closed_until.has_value() && !closed_until->ok());
+    if (closed_until && !closed_until->ok()) {
+      EXPECT_EQ(closed_until->error().kind(), AskError::MailboxClosed);
+    }
+  }());
+}
+
 TEST_F(ActorRuntime, AnAskerThatTimesOutAbandonsItsHandler) {
   auto addr = start();
   auto outcome = run(within(addr.ask(Slow{1}), 30ms));

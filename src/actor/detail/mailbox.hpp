@@ -35,6 +35,8 @@ struct Envelope {
   virtual bool abandoned() const { return false; }
   // Arms the cancellation of the running handler for when the asker goes away.
   virtual void on_abandon(std::function<void()>) {}
+  // The message is dropped undelivered because the mailbox closed.
+  virtual void refuse() {}
   virtual asio::awaitable<void> run(A& actor) = 0;
 };
 
@@ -61,6 +63,24 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
     requests_.push_back(std::move(env));
     wake(lock);
     return PushResult::Queued;
+  }
+
+  // Queues `env` if there is room; else puts it behind the requests that wait for room
+  // and sets `wait_id` (by which `cancel_room_wait` finds it). A waiting request moves
+  // into the queue in its turn without waking its sender, who waits for the reply
+  // meanwhile; one still waiting when the mailbox closes is refused.
+  PushResult push_request_or_wait(EnvelopePtr<A>& env, std::uint64_t& wait_id) {
+    std::unique_lock lock(mutex_);
+    if (closed_) return PushResult::Closed;
+    if (requests_.size() < capacity_) {
+      env->seq = next_seq_++;
+      requests_.push_back(std::move(env));
+      wake(lock);
+      return PushResult::Queued;
+    }
+    wait_id = next_waiter_id_++;
+    room_waiters_.push_back(RoomWaiter{wait_id, std::move(env), std::nullopt});
+    return PushResult::Full;
   }
 
   // An identifier for a wait for room, by which `cancel_room_wait` finds it.
@@ -165,7 +185,13 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
     auto waiters = std::move(room_waiters_);
     room_waiters_.clear();
     wake(lock);
-    for (auto& w : waiters) complete(std::move(w.handler), asio::error::bad_descriptor);
+    for (auto& w : waiters) {
+      if (w.handler) {
+        complete(std::move(*w.handler), asio::error::bad_descriptor);
+      } else {
+        w.env->refuse();
+      }
+    }
   }
 
   // No new messages, and the queued ones are dropped: the actor ends after the
@@ -188,7 +214,8 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
     return closed_;
   }
 
-  // Ends the wait for room `id` with `operation_aborted`, if it still waits.
+  // Ends the wait for room `id`, if it still waits: a parked sender is completed with
+  // `operation_aborted`; a request whose sender waits for its reply is dropped.
   void cancel_room_wait(std::uint64_t id) {
     std::unique_lock lock(mutex_);
     for (auto it = room_waiters_.begin(); it != room_waiters_.end(); ++it) {
@@ -196,7 +223,7 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
       RoomWaiter w = std::move(*it);
       room_waiters_.erase(it);
       lock.unlock();
-      complete(std::move(w.handler), asio::error::operation_aborted);
+      if (w.handler) complete(std::move(*w.handler), asio::error::operation_aborted);
       return;
     }
   }
@@ -211,7 +238,7 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
   struct RoomWaiter {
     std::uint64_t id;
     EnvelopePtr<A> env;
-    Waiter handler;
+    std::optional<Waiter> handler;  // none: the sender waits for the reply instead
   };
 
   // Resumes the parked loop later, never inside the sender's call: a loop resumed in
@@ -229,7 +256,7 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
   }
 
   // Called with the lock held, after a request left the queue: moves the first
-  // waiting sender's request in and returns that sender, to be completed unlocked.
+  // waiting request in and returns its parked sender, if any, to be completed unlocked.
   std::optional<Waiter> promote_room_waiter() {
     if (room_waiters_.empty() || closed_) return std::nullopt;
     RoomWaiter w = std::move(room_waiters_.front());
@@ -238,6 +265,7 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
     requests_.push_back(std::move(w.env));
     return std::move(w.handler);
   }
+
 
 
   Strand strand_;
