@@ -121,9 +121,7 @@ class Address {
     auto [tx, rx] = oneshot<typename M::Reply>();
     Pushed pushed = try_push(std::move(msg), std::move(tx));
     if (pushed.result == detail::PushResult::Full) {
-      std::optional<asio::steady_timer> timer;
-      auto nothing_more = [] {};
-      const auto queued = co_await wait_for_room(std::move(pushed.waiting), deadline, timer, nothing_more);
+      const auto queued = co_await wait_for_room(std::move(pushed.waiting), deadline);
       if (!queued) co_return std::nullopt;
       pushed.result = *queued ? detail::PushResult::Queued : detail::PushResult::Closed;
     }
@@ -221,25 +219,19 @@ class Address {
   }
 
   // Waits for room for `env` until `deadline`: true once queued, false when the
-  // mailbox closed, none when the deadline passed first. The wait arms `timer`, which
-  // at the deadline ends it and calls `on_deadline`; the caller may keep the timer
-  // armed for the rest of its exchange.
-  template <class OnDeadline>
-  asio::awaitable<std::optional<bool>> wait_for_room(detail::EnvelopePtr<A> env, Clock::time_point deadline,
-                                                     std::optional<asio::steady_timer>& timer,
-                                                     OnDeadline on_deadline) const {
+  // mailbox closed, none when the deadline passed first.
+  asio::awaitable<std::optional<bool>> wait_for_room(detail::EnvelopePtr<A> env, Clock::time_point deadline) const {
     // The timer runs on the asker's executor; on a strand it cannot fire between this
     // check and the wait below.
     if (Clock::now() >= deadline) co_return std::nullopt;
     auto& mailbox = *handle_->mailbox;
     const std::uint64_t id = mailbox.new_room_wait_id();
+    std::optional<asio::steady_timer> timer;
     if (deadline != Clock::time_point::max()) {
       timer.emplace(co_await asio::this_coro::executor, deadline);
-      timer->async_wait([weak = std::weak_ptr<detail::Mailbox<A>>(handle_->mailbox), id,
-                         on_deadline = std::move(on_deadline)](boost::system::error_code ec) {
+      timer->async_wait([weak = std::weak_ptr<detail::Mailbox<A>>(handle_->mailbox), id](boost::system::error_code ec) {
         if (ec) return;
         if (auto m = weak.lock()) m->cancel_room_wait(id);
-        on_deadline();
       });
     }
     auto [ec] = co_await mailbox.async_push_request(id, std::move(env), asio::as_tuple(asio::use_awaitable));

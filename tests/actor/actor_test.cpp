@@ -264,53 +264,44 @@ actor::OneshotReceiver<T> start_now(asio::any_io_executor ex, asio::awaitable<T>
   return std::move(rx);
 }
 
-// The actor stuck at the gate with a full mailbox behind it.
-asio::awaitable<std::vector<actor::OneshotReceiver<int>>> fill(actor::Address<Probe> addr) {
+struct RoomWaits {
+  Result<int, actor::AskReport> ask;
+  std::optional<Result<int, actor::AskReport>> ask_until;
+};
+
+// With the actor stuck at the gate and its mailbox full, an ask and an ask_until that
+// wait for room; then the actor is stopped (or not) and the gate opens.
+asio::awaitable<RoomWaits> wait_for_room(actor::Address<Probe> addr, std::shared_ptr<Gate> gate, bool stop) {
   std::vector<actor::OneshotReceiver<int>> pending;
   pending.push_back((co_await addr.send(Slow{0})).value());
   co_await sleep_for(20ms);
   for (int i = 1; i <= 16; ++i) pending.push_back((co_await addr.send(Echo{i})).value());
-  co_return pending;
+  auto ex = co_await asio::this_coro::executor;
+  auto waiting = start_now(ex, addr.ask(Echo{40}));
+  auto waiting_until = start_now(ex, addr.ask_until(Echo{41}, Clock::now() + 5s));
+  co_await sleep_for(20ms);
+  if (stop) addr.stop();
+  gate->open();
+  RoomWaits out{(co_await waiting.recv()).value(), (co_await waiting_until.recv()).value()};
+  if (!stop) {
+    for (auto& p : pending) EXPECT_TRUE((co_await p.recv()).ok());
+  }
+  co_return out;
 }
 
 TEST_F(ActorRuntime, AsksWaitingForRoomAreAnsweredInTurn) {
-  auto addr = start();
-  run([&]() -> asio::awaitable<void> {
-    auto pending = co_await fill(addr);
-    auto ex = co_await asio::this_coro::executor;
-    auto waiting = start_now(ex, addr.ask(Echo{40}));
-    auto waiting_until = start_now(ex, addr.ask_until(Echo{41}, Clock::now() + 5s));
-    co_await sleep_for(20ms);
-    gate->open();
-    auto answered = (co_await waiting.recv()).value();
-    EXPECT_TRUE(answered.ok() && answered.value() == 40);
-    auto answered_until = (co_await waiting_until.recv()).value();
-    EXPECT_TRUE(answered_until && answered_until->ok() && answered_until->value() == 41);
-    for (auto& p : pending) EXPECT_TRUE((co_await p.recv()).ok());
-  }());
+  auto got = run(wait_for_room(start(), gate, false));
+  EXPECT_TRUE(got.ask.ok() && got.ask.value() == 40);
+  EXPECT_TRUE(got.ask_until && got.ask_until->ok() && got.ask_until->value() == 41);
 }
 
 TEST_F(ActorRuntime, AsksWaitingForRoomAreToldTheMailboxClosed) {
-  auto addr = start();
-  run([&]() -> asio::awaitable<void> {
-    auto pending = co_await fill(addr);
-    auto ex = co_await asio::this_coro::executor;
-    auto waiting = start_now(ex, addr.ask(Echo{50}));
-    auto waiting_until = start_now(ex, addr.ask_until(Echo{51}, Clock::now() + 5s));
-    co_await sleep_for(20ms);
-    addr.stop();
-    gate->open();
-    auto closed = (co_await waiting.recv()).value();
-    EXPECT_FALSE(closed.ok());
-    if (!closed.ok()) {
-      EXPECT_EQ(closed.error().kind(), AskError::MailboxClosed);
-    }
-    auto closed_until = (co_await waiting_until.recv()).value();
-    EXPECT_TRUE(closed_until.has_value() && !closed_until->ok());
-    if (closed_until && !closed_until->ok()) {
-      EXPECT_EQ(closed_until->error().kind(), AskError::MailboxClosed);
-    }
-  }());
+  auto got = run(wait_for_room(start(), gate, true));
+  ASSERT_FALSE(got.ask.ok());
+  EXPECT_EQ(got.ask.error().kind(), AskError::MailboxClosed);
+  ASSERT_TRUE(got.ask_until.has_value());
+  ASSERT_FALSE(got.ask_until->ok());
+  EXPECT_EQ(got.ask_until->error().kind(), AskError::MailboxClosed);
 }
 
 TEST_F(ActorRuntime, AnAskerThatTimesOutAbandonsItsHandler) {
