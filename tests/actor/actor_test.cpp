@@ -282,7 +282,10 @@ asio::awaitable<RoomWaits> wait_for_room(actor::Address<Probe> addr, std::shared
   co_await sleep_for(20ms);
   if (stop) addr.stop();
   gate->open();
-  RoomWaits out{(co_await waiting.recv()).value(), (co_await waiting_until.recv()).value()};
+  // Named results: g++ 12 destroys temporaries inside a co_await expression twice.
+  auto asked = co_await waiting.recv();
+  auto asked_until = co_await waiting_until.recv();
+  RoomWaits out{std::move(asked.value()), std::move(asked_until.value())};
   if (!stop) {
     for (auto& p : pending) EXPECT_TRUE((co_await p.recv()).ok());
   }

@@ -89,12 +89,9 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
     return next_waiter_id_++;
   }
 
-  // Waits for room, then queues `env`. Completes with `operation_aborted` when the
-  // wait is cancelled and with `bad_descriptor` when the mailbox closed meanwhile.
-  template <class Token>
-  auto async_push_request(EnvelopePtr<A> env, Token&& token) {
-    return async_push_request(new_room_wait_id(), std::move(env), std::forward<Token>(token));
-  }
+  // Waits for room, then queues `env`; the wait is known by `id`. Completes with
+  // `operation_aborted` when the wait is cancelled and with `bad_descriptor` when the
+  // mailbox closed meanwhile.
   template <class Token>
   auto async_push_request(std::uint64_t id, EnvelopePtr<A> env, Token&& token) {
     return asio::async_initiate<Token, void(boost::system::error_code)>(
