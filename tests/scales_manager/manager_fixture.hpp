@@ -107,6 +107,31 @@ class ManagerFixture : public ::testing::Test {
     }());
   }
 
+  // The states of `ids` asked for in one GetStates message, in the same order.
+  std::vector<ScalesStateResult> states(const std::vector<Uuid>& ids) {
+    return run_sync(rt, [](actor::Address<ScalesManager> to, std::vector<Uuid> wanted)
+                            -> asio::awaitable<std::vector<ScalesStateResult>> {
+      GetStates message;
+      std::vector<ScalesStateReceiver> channels;
+      for (const Uuid& id : wanted) {
+        auto [tx, rx] = actor::oneshot<ScalesStateResult>();
+        message.requests.push_back(StateRequest{id, std::move(tx)});
+        channels.push_back(std::move(rx));
+      }
+      to.tell(std::move(message));
+      std::vector<ScalesStateResult> out;
+      for (auto& channel : channels) {
+        auto result = co_await channel.recv();
+        if (!result) {
+          out.push_back(fail(Report<GetStateError>(GetStateError::UnableToGetState, result.error())));
+        } else {
+          out.push_back(std::move(result).value());
+        }
+      }
+      co_return out;
+    }(manager, ids));
+  }
+
   std::string file_text() { return read_file(dir / "tovrin/config.json"); }
 
  private:

@@ -258,6 +258,38 @@ TEST_F(ScalesManagerTest, AnEntryWithoutDriverActorAnswersNotInitializedAndQueue
   EXPECT_EQ(built().size(), 1u);
 }
 
+// What one channel of a GetStates or one GetState gave, as text to compare.
+std::string shown(const ScalesStateResult& r) {
+  if (!r) return "error: " + r.error().to_string();
+  if (!r.value()) return "none";
+  return std::to_string((*r.value()).weight) + " " + std::string(api_text((*r.value()).unit));
+}
+
+TEST_F(ScalesManagerTest, ManyStatesInOneMessageAnswerEachEntryAsASingleRequestWould) {
+  auto& sim = simulator();
+  sim.answer_with({GgSimulator::frame("1.500", "kg")});
+  Scales absolute = virtual_scales(kV, "v", UnitOfMass::Pound, -2.5);
+  absolute.use_absolute_value = true;
+  start({gg_scales(kA, "a", sim.path()), absolute});
+  ASSERT_TRUE(wait_built(1));
+  settle();
+  // A G&G entry, an unknown id, a virtual entry twice.
+  const std::vector<Uuid> ids{uuid(kA), uuid(kB), uuid(kV), uuid(kV)};
+  const Strings expected{"1.500000 KG", "error: Scales with provided uuid was not found", "2.500000 LB",
+                         "2.500000 LB"};
+  Strings together;
+  for (const auto& r : states(ids)) together.push_back(shown(r));
+  EXPECT_EQ(together, expected);
+  Strings alone;
+  for (const Uuid& id : ids) alone.push_back(shown(state(id)));
+  EXPECT_EQ(alone, expected);
+
+  config.stop();
+  Strings without_config;
+  for (const auto& r : states({uuid(kV), uuid(kA)})) without_config.push_back(shown(r));
+  EXPECT_EQ(without_config, (Strings{"error: Unable to load config", "error: Unable to load config"}));
+}
+
 TEST_F(ScalesManagerTest, AStoppedConfigManagerFailsEveryRequestWithItsOwnText) {
   start({virtual_scales(kV, "v")});
   settle();

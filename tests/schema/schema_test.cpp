@@ -78,6 +78,22 @@ TEST_F(ApiTest, ALateStateFailsAloneWhileTheRestOfTheResponseStands) {
   }
 }
 
+TEST_F(ApiTest, StatesAskedWithDifferentTimeLimitsKeepTheirOwn) {
+  auto& sim = simulator();
+  sim.answer_with({GgSimulator::frame("1.000", "kg"), 200ms});
+  start_api({virtual_scales(kV, "virtual", UnitOfMass::Gram, 500.0), gg_scales(kG, "slow", sim.path())});
+  ASSERT_TRUE(wait_built(1));
+  auto response = execute(std::string("{ v: findScalesById(id: \"") + kV + "\") { quick: state(timeout: 100) { weight } } " +
+                          "g: findScalesById(id: \"" + kG + "\") { quick: state(timeout: 100) { weight } " +
+                          "patient: state(timeout: 3000) { weight } } }");
+  EXPECT_EQ(response.at("data"),
+            json::parse(R"({"v":{"quick":{"weight":0.5}},"g":{"quick":null,"patient":{"weight":1.0}}})"));
+  const auto& errors = response.at("errors").as_array();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].at("message").as_string(), "Unable to get state in time");
+  EXPECT_EQ(errors[0].at("path"), json::parse(R"(["g","quick"])"));
+}
+
 TEST_F(ApiTest, ManagerErrorsShowOnlyTheOutermostMessage) {
   start_api();
   auto created = execute(

@@ -7,12 +7,15 @@
 #include "graphql/schema/resolver.hpp"
 #include "server/actors/scales/scales_manager.hpp"
 #include "server/actors/settings/settings_manager.hpp"
+#include "server/schema/state_reads.hpp"
 
 namespace tovrin::api {
 
 struct GraphQLContext {
   actor::Address<ScalesManager> scales_manager;
   actor::Address<SettingsManager> settings_manager;
+  // The `state` reads of the operation this clone serves (a clone starts with none).
+  mutable StateReads state_reads{};
 };
 
 // The context of a resolver; the engine always runs with one.

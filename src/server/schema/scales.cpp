@@ -1,17 +1,12 @@
 #include "server/schema/scales.hpp"
 
-#include "runtime/timeout.hpp"
 #include "server/schema/arguments.hpp"
 #include "server/schema/context.hpp"
 #include "server/schema/scales_state.hpp"
 
-#include <chrono>
-
 namespace tovrin::api {
 
 namespace {
-
-using StateResult = Result<std::optional<ScalesState>, Report<ScalesStateError>>;
 
 ScalesDriver driver_from_config(DriverConfig driver) {
   if (auto* gg = std::get_if<tovrin::GG>(&driver)) {
@@ -19,27 +14,6 @@ ScalesDriver driver_from_config(DriverConfig driver) {
   }
   auto& v = std::get<VirtualScales>(driver);
   return VirtualScalesDriver{v.current_uom, v.current_weight};
-}
-
-// The whole exchange with the scales manager runs before `deadline`: the wait for room
-// in its mailbox, its reply, and the state that arrives on the channel.
-asio::awaitable<StateResult> read_state(actor::Address<ScalesManager> manager, Uuid id, Clock::time_point deadline) {
-  using E = ScalesStateError;
-  auto ask = manager.ask_until(GetState{id}, deadline);
-  auto replied = co_await std::move(ask);
-  if (!replied) co_return fail(Report<E>(E::Timeout));
-  if (!replied->ok()) co_return fail(Report<E>(E::UnableToGetState, replied->error()));
-  if (!replied->value()) co_return fail(Report<E>(E::UnableToGetState, replied->value().error()));
-  ScalesStateReceiver channel = std::move(replied->value()).value();
-
-  // A virtual entry's state is there at once; a G&G entry's comes from its device.
-  auto received = co_await channel.recv_until(deadline);
-  if (!received) co_return fail(Report<E>(E::Timeout));
-  if (!received->ok()) co_return fail(Report<E>(E::UnableToGetState, received->error()));
-  auto& state = received->value();
-  if (!state) co_return fail(Report<E>(E::UnableToGetState, state.error()));
-  if (!state.value()) co_return std::optional<ScalesState>();
-  co_return std::optional<ScalesState>(ScalesState::from_reading(*state.value()));
 }
 
 }  // namespace
@@ -61,8 +35,8 @@ void register_scales(graphql::SchemaBuilder& builder) {
              [](const Scales& s, const graphql::Arguments& args, const graphql::RequestContext& ctx) {
                const std::int64_t timeout =
                    clamp_state_timeout(int_argument(args, "timeout").value_or(kDefaultStateTimeoutMs));
-               const auto deadline = Clock::now() + std::chrono::milliseconds(timeout);
-               return read_state(context_of(ctx).scales_manager, s.id, deadline);
+               const GraphQLContext& context = context_of(ctx);
+               return context.state_reads.read(context.scales_manager, s.id, timeout);
              })
       .description("Current scales state")
       .argument_with_default(

@@ -12,6 +12,7 @@
 #include "server/actors/scales/get_all_scales.hpp"
 #include "server/actors/scales/get_scales.hpp"
 #include "server/actors/scales/get_state.hpp"
+#include "server/actors/scales/get_states.hpp"
 #include "server/actors/scales/init_all_scales.hpp"
 #include "server/actors/scales/init_scales.hpp"
 #include "server/actors/scales/remove_scales.hpp"
@@ -49,6 +50,7 @@ class ScalesManager : public actor::Actor<ScalesManager> {
   asio::awaitable<void> handle(InitAllScales msg);
   asio::awaitable<void> handle(InitScales msg);
   asio::awaitable<GetState::Reply> handle(GetState msg);
+  asio::awaitable<void> handle(GetStates msg);
   asio::awaitable<GetAllScales::Reply> handle(GetAllScales msg);
   asio::awaitable<GetScales::Reply> handle(GetScales msg);
   asio::awaitable<RemoveScales::Reply> handle(RemoveScales msg);
@@ -59,6 +61,12 @@ class ScalesManager : public actor::Actor<ScalesManager> {
 
  private:
   using DriverAddress = actor::Address<driver::ScalesDriverActor>;
+
+  // Starts reading `entry` (the entry `id` as just fetched, or none) into `to`: a
+  // virtual entry's state is sent at once, a G&G entry's once its device answers.
+  // The error GetState answers with comes back instead, and `to` is left unused.
+  asio::awaitable<std::optional<Report<GetStateError>>> read_state(const Uuid& id, const std::optional<Scales>& entry,
+                                                                   ScalesStateSender& to);
 
   actor::Address<ConfigManager> config_;
   ScalesManagerOptions options_;

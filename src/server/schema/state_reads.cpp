@@ -1,0 +1,80 @@
+#include "server/schema/state_reads.hpp"
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+
+#include <chrono>
+#include <utility>
+
+namespace tovrin::api {
+
+namespace {
+
+using Expiry = decltype(std::declval<const ScalesStateReceiver&>().expiry());
+
+}  // namespace
+
+struct StateReads::Batch {
+  Batch(actor::Address<ScalesManager> m, std::int64_t timeout)
+      : manager(std::move(m)), timeout_ms(timeout), deadline(Clock::now() + std::chrono::milliseconds(timeout)) {}
+
+  // Sends the lined-up reads and sets the one timer of their deadline. The timer is
+  // this batch's: it goes (and its wait is cancelled) with the last field's awaitable.
+  void send(const asio::any_io_executor& executor) {
+    sent = true;
+    GetStates message{std::move(requests)};
+    manager.tell(std::move(message));
+    timer.emplace(executor, deadline);
+    timer->async_wait([expiries = std::move(expiries)](boost::system::error_code ec) {
+      if (ec) return;
+      for (const Expiry& expire : expiries) expire();
+    });
+  }
+
+  actor::Address<ScalesManager> manager;
+  std::int64_t timeout_ms;
+  Clock::time_point deadline;
+  std::vector<StateRequest> requests;
+  std::vector<Expiry> expiries;
+  bool sent = false;
+  std::optional<asio::steady_timer> timer;
+};
+
+namespace {
+
+asio::awaitable<StateResult> wait_for_state(std::shared_ptr<StateReads::Batch> batch, ScalesStateReceiver channel) {
+  using E = ScalesStateError;
+  if (!batch->sent) batch->send(co_await asio::this_coro::executor);
+  // A virtual entry's state is there as soon as the manager has read the batch; a G&G
+  // entry's comes from its device.
+  auto received = co_await channel.recv_unless_expired();
+  if (!received) co_return fail(Report<E>(E::Timeout));
+  if (!received->ok()) co_return fail(Report<E>(E::UnableToGetState, received->error()));
+  auto& state = received->value();
+  if (!state) co_return fail(Report<E>(E::UnableToGetState, state.error()));
+  if (!state.value()) co_return std::optional<ScalesState>();
+  co_return std::optional<ScalesState>(ScalesState::from_reading(*state.value()));
+}
+
+}  // namespace
+
+StateReads::~StateReads() = default;
+
+asio::awaitable<StateResult> StateReads::read(const actor::Address<ScalesManager>& manager, const Uuid& id,
+                                              std::int64_t timeout_ms) {
+  std::shared_ptr<Batch>* open = nullptr;
+  for (auto& b : open_) {
+    if (b->timeout_ms == timeout_ms) open = &b;
+  }
+  if (open == nullptr || (*open)->sent || !(*open)->manager.same_actor(manager)) {
+    if (open == nullptr) open = &open_.emplace_back();
+    *open = std::make_shared<Batch>(manager, timeout_ms);
+  }
+  Batch& batch = **open;
+  auto [tx, rx] = actor::oneshot<ScalesStateResult>();
+  batch.expiries.push_back(rx.expiry());
+  batch.requests.push_back(StateRequest{id, std::move(tx)});
+  return wait_for_state(*open, std::move(rx));
+}
+
+}  // namespace tovrin::api
