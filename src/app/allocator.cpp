@@ -1,6 +1,10 @@
 // Allocator settings of the headless back end. It serves bursts of requests (a poll of
-// a hundred states holds a few hundred kilobytes while it runs); freed memory goes back
-// to the system at once, so that between bursts the process holds its idle set only.
+// a hundred states holds a few hundred kilobytes while it runs). During a burst, pages
+// that fall empty are kept for a moment, since the next requests fill them again:
+// giving each one back at once costs a system call and a flush of every worker's TLB,
+// then a page fault to take it back, which was a third of the work of a poll. Twice a
+// second every worker gives back all it holds free, so that between bursts the process
+// holds its idle set only.
 #include "app/allocator.hpp"
 
 #include "runtime/timeout.hpp"
@@ -11,24 +15,38 @@
 #include <mimalloc.h>
 
 #include <chrono>
+#include <mutex>
 
 namespace tovrin::app {
 
 namespace {
 
+constexpr long kKeepEmptyPagesMs = 50;
+
 const bool kTuned = [] {
-  mi_option_set(mi_option_decommit_delay, 0);
+  mi_option_set(mi_option_decommit_delay, kKeepEmptyPagesMs);
   return true;
 }();
 
 constexpr auto kCollectPeriod = std::chrono::milliseconds(500);
 
-// A block freed by another thread goes back to the thread that allocated it only when
-// that thread next allocates; a worker that has gone quiet would keep it for ever.
+// The pages held free are given back only when their own thread next looks at them;
+// a block freed by another thread goes back to the thread that allocated it only
+// when that thread next allocates. A worker that has gone quiet would keep both for
+// ever, so each one collects its own heap: with no delay, everything free goes back.
+// The delay is one setting for the whole process; one worker at a time changes it.
+void give_back_free_memory() {
+  static std::mutex one_at_a_time;
+  std::lock_guard lock(one_at_a_time);
+  mi_option_set(mi_option_decommit_delay, 0);
+  mi_collect(true);
+  mi_option_set(mi_option_decommit_delay, kKeepEmptyPagesMs);
+}
+
 asio::awaitable<void> collect_periodically() {
   for (;;) {
     co_await sleep_for(kCollectPeriod);
-    mi_collect(false);
+    give_back_free_memory();
   }
 }
 
