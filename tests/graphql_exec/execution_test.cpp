@@ -37,6 +37,17 @@ TEST(Concurrency, ListEntriesResolveTogetherAndKeepTheirOrder) {
             R"({"name":"third","state":{"label":"third 10000"}}]})");
 }
 
+TEST(Concurrency, StartedFieldsBesideTasksKeepTheirValuesAndOrder) {
+  Fixture f;
+  f.world().items = three_items();
+  Response r = f.run("{ items { reading { label } state { label } } }");
+  EXPECT_THAT(f.world().finished, ElementsAre("third", "second", "ok"));
+  EXPECT_EQ(to_json_text(*r.data),
+            R"({"items":[{"reading":{"label":"read ok"},"state":{"label":"ok 10000"}},)"
+            R"({"reading":{"label":"read second"},"state":{"label":"second 10000"}},)"
+            R"({"reading":{"label":"read third"},"state":{"label":"third 10000"}}]})");
+}
+
 TEST(Concurrency, SiblingFieldsResolveTogetherAndKeepTheirOrder) {
   Fixture f;
   Response r = f.run(R"({ a: slow(tag: "a", ms: 40) b: slow(tag: "b", ms: 20) c: slow(tag: "c", ms: 1) d: name })");
@@ -75,6 +86,18 @@ TEST(NullPropagation, ErrorsNullTheNearestNullableParent) {
        R"({"item":{"state":{"label":"ok 10000"},"broken":"fine"}})", "[]"},
       {"{ items { state(timeout: -1) { label } } }", R"({"items":[{"state":null},{"state":null},{"state":null}]})",
        "[]"},
+      // Started fields, awaited in turn: alone, and beside a field that runs as a task.
+      {"{ items { reading { label } } }",
+       R"({"items":[{"reading":{"label":"read ok"}},{"reading":{"label":"read second"}},{"reading":{"label":"read third"}}]})",
+       "[]"},
+      {"{ items { checked } }", "null",
+       R"([{"message":"Unchecked second","locations":[{"line":1,"column":11}],"path":["items",1,"checked"]},)"
+       R"({"message":"Unchecked third","locations":[{"line":1,"column":11}],"path":["items",2,"checked"]}])"},
+      {R"({ item(id: "0a1b2c3d-0000-4000-8000-000000000002") { checked state { label } } name })",
+       R"({"item":null,"name":"Tovrin"})",
+       R"([{"message":"Unchecked second","locations":[{"line":1,"column":54}],"path":["item","checked"]}])"},
+      {R"({ item(id: "0a1b2c3d-0000-4000-8000-000000000001") { checked reading { label } } })",
+       R"({"item":{"checked":"checked","reading":{"label":"read ok"}}})", "[]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);

@@ -17,7 +17,7 @@ TEST(Introspection, ShowsTheSchemaAsDeclared) {
        R"({"__type":{"kind":"UNION","possibleTypes":[{"name":"Virtual"},{"name":"Serial"}]}})"},
       {R"({ __type(name: "Item") { fields { name } } })",
        R"({"__type":{"fields":[{"name":"id"},{"name":"name"},{"name":"weight"},{"name":"unit"},{"name":"driver"},)"
-       R"({"name":"state"},{"name":"broken"}]}})"},
+       R"({"name":"state"},{"name":"broken"},{"name":"reading"},{"name":"checked"}]}})"},
       {R"({ __type(name: "Query") { fields { name isDeprecated } } })",
        R"({"__type":{"fields":[{"name":"name","isDeprecated":false},{"name":"items","isDeprecated":false},)"
        R"({"name":"item","isDeprecated":false},{"name":"slow","isDeprecated":false},)"

@@ -2,6 +2,7 @@
 
 #include "runtime/timeout.hpp"
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -41,6 +42,8 @@ type Item {
     timeout: Int! = 10000
   ): State
   broken: String!
+  reading: State
+  checked: String!
 }
 
 """Identifier"""
@@ -124,6 +127,12 @@ asio::awaitable<void> wait_recorded(World& w, std::string tag, std::chrono::mill
   w.record(w.finished, tag);
 }
 
+template <class T>
+asio::awaitable<T> yield_then(T value) {
+  co_await asio::post(co_await asio::this_coro::executor, asio::use_awaitable);
+  co_return value;
+}
+
 class Ticks final : public EventSource {
  public:
   Ticks(World& w, int from) : world_(w), next_(from) {}
@@ -203,6 +212,15 @@ std::shared_ptr<const Schema> make_test_schema() {
   item.field("broken", "String!", [](const Item& i) -> Result<std::string, FieldError> {
     if (i.name == "ok") return std::string("fine");
     return fail(FieldError{"Broken " + i.name});
+  });
+  // Started answers: their value is known when they are resolved, and awaiting them
+  // only lets the thread go once.
+  item.field("reading", "State", [](const Item& i) {
+    return Started{yield_then(Result<State, FieldError>(State{i.weight, "read " + i.name}))};
+  });
+  item.field("checked", "String!", [](const Item& i) {
+    if (i.name == "ok") return Started{yield_then(Result<std::string, FieldError>(std::string("checked")))};
+    return Started{yield_then(Result<std::string, FieldError>(fail(FieldError{"Unchecked " + i.name})))};
   });
 
   b.scalar("Uuid", "Identifier", parse_uuid, serialize_uuid);

@@ -78,14 +78,17 @@ TEST_F(ApiTest, ALateStateFailsAloneWhileTheRestOfTheResponseStands) {
   }
 }
 
+// The device answers after 150 ms. The patient read must be under way from the start,
+// not only once the quick one has given up at 100 ms (it would then end at 250 ms,
+// after its own limit).
 TEST_F(ApiTest, StatesAskedWithDifferentTimeLimitsKeepTheirOwn) {
   auto& sim = simulator();
-  sim.answer_with({GgSimulator::frame("1.000", "kg"), 200ms});
+  sim.answer_with({GgSimulator::frame("1.000", "kg"), 150ms});
   start_api({virtual_scales(kV, "virtual", UnitOfMass::Gram, 500.0), gg_scales(kG, "slow", sim.path())});
   ASSERT_TRUE(wait_built(1));
   auto response = execute(std::string("{ v: findScalesById(id: \"") + kV + "\") { quick: state(timeout: 100) { weight } } " +
                           "g: findScalesById(id: \"" + kG + "\") { quick: state(timeout: 100) { weight } " +
-                          "patient: state(timeout: 3000) { weight } } }");
+                          "patient: state(timeout: 230) { weight } } }");
   EXPECT_EQ(response.at("data"),
             json::parse(R"({"v":{"quick":{"weight":0.5}},"g":{"quick":null,"patient":{"weight":1.0}}})"));
   const auto& errors = response.at("errors").as_array();

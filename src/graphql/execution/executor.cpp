@@ -40,14 +40,18 @@ enum class Status : std::uint8_t {
 
 // A completion that is either finished now or continues later (and then writes its
 // value into the same place).
+// A later one is started when all it waits for is under way already (see FieldOutcome).
 struct Completion {
   Status status = Status::Done;
   asio::awaitable<Status> later;
+  bool started = false;
 
   bool is_later() const { return later.valid(); }
-  static Completion done() { return Completion{Status::Done, {}}; }
-  static Completion propagate() { return Completion{Status::Propagate, {}}; }
-  static Completion of(asio::awaitable<Status> op) { return Completion{Status::Done, std::move(op)}; }
+  static Completion done() { return Completion{Status::Done, {}, false}; }
+  static Completion propagate() { return Completion{Status::Propagate, {}, false}; }
+  static Completion of(asio::awaitable<Status> op, bool started = false) {
+    return Completion{Status::Done, std::move(op), started};
+  }
 };
 
 bool is_cancellation(const std::exception_ptr& e) {
@@ -64,7 +68,17 @@ std::string field_label(const ObjectType& type, const CollectedField& cf) {
   return type.name() + "." + std::string(cf.node().name);
 }
 
-using Pending = std::vector<asio::awaitable<Status>>;
+using Tasks = std::vector<asio::awaitable<Status>>;
+
+// The entries of one object or list still to come: those that must run as tasks of
+// their own, and the started ones, which can be awaited one after another.
+struct Pending {
+  Tasks tasks;
+  Tasks in_turn;
+
+  void add(Completion&& c) { (c.started ? in_turn : tasks).push_back(std::move(c.later)); }
+  bool empty() const { return tasks.empty() && in_turn.empty(); }
+};
 
 class Exec {
  public:
@@ -85,13 +99,13 @@ class Exec {
       const PathNode node = PathNode::field(path, cf.response_name);
       Completion c = execute_field(type, object, cf, node, slot);
       if (c.is_later()) {
-        pending.push_back(std::move(c.later));
+        pending.add(std::move(c));
       } else if (c.status == Status::Propagate) {
         return null_for(non_null, dest);  // fields not started yet are dropped
       }
     }
     if (pending.empty()) return Completion::done();
-    return Completion::of(later_all(std::move(pending), non_null, dest));
+    return later_all(std::move(pending), non_null, dest);
   }
 
   // Root fields of a mutation: each one complete before the next one starts.
@@ -143,7 +157,8 @@ class Exec {
     }
     if (outcome->is_later()) {
       return Completion::of(
-          later_field(def->type, type, cf, std::move(outcome->later()), object, to_path(&path), dest));
+          later_field(def->type, type, cf, std::move(outcome->later()), object, to_path(&path), dest),
+          outcome->is_started());
     }
     if (outcome->is_error()) {
       add_error(std::move(outcome->error().message), cf, &path);
@@ -180,13 +195,13 @@ class Exec {
         const PathNode node = PathNode::entry(&path, i);
         Completion c = complete_value(item_type, parent_type, cf, list[i], node, out[i]);
         if (c.is_later()) {
-          pending.push_back(std::move(c.later));
+          pending.add(std::move(c));
         } else if (c.status == Status::Propagate) {
           return null_for(non_null, dest);
         }
       }
       if (pending.empty()) return Completion::done();
-      return Completion::of(later_all(std::move(pending), non_null, dest));
+      return later_all(std::move(pending), non_null, dest);
     }
     const NamedType& named = t.named_type();
     switch (named.kind()) {
@@ -308,21 +323,32 @@ class Exec {
   }
 
   // An object or a list whose entries are partly still to come; each entry writes
-  // itself in place.
-  asio::awaitable<Status> later_all(Pending pending, bool non_null, json::value& dest) {
-    if (pending.size() == 1) return later_one(std::move(pending.front()), non_null, dest);
-    return later_container(std::move(pending), non_null, dest);
+  // itself in place. Started entries are awaited in turn, by one coroutine; the rest
+  // (and that coroutine, when there are both) run side by side.
+  Completion later_all(Pending pending, bool non_null, json::value& dest) {
+    if (pending.tasks.empty()) {
+      return Completion::of(later_in_turn(std::move(pending.in_turn), non_null, &dest), true);
+    }
+    if (!pending.in_turn.empty()) pending.tasks.push_back(later_in_turn(std::move(pending.in_turn), false, nullptr));
+    if (pending.tasks.size() == 1) return Completion::of(later_in_turn(std::move(pending.tasks), non_null, &dest));
+    return Completion::of(later_container(std::move(pending.tasks), non_null, dest));
   }
 
-  // The common case of one entry still to come (an object with one field that waits):
-  // no task of its own.
-  asio::awaitable<Status> later_one(asio::awaitable<Status> op, bool non_null, json::value& dest) {
-    const Status status = co_await std::move(op);
-    if (status == Status::Propagate) co_return null_for(non_null, dest).status;
-    co_return Status::Done;
+  // Awaits `ops` one after another; also the common case of one entry still to come
+  // (an object with one field that waits), which needs no task of its own. Without a
+  // `dest`, a failed entry only makes the result Propagate, for the caller to settle.
+  asio::awaitable<Status> later_in_turn(Tasks ops, bool non_null, json::value* dest) {
+    bool propagate = false;
+    for (auto& op : ops) {
+      const Status status = co_await std::move(op);
+      if (status == Status::Propagate) propagate = true;
+    }
+    if (!propagate) co_return Status::Done;
+    if (dest == nullptr) co_return Status::Propagate;
+    co_return null_for(non_null, *dest).status;
   }
 
-  asio::awaitable<Status> later_container(Pending pending, bool non_null, json::value& dest) {
+  asio::awaitable<Status> later_container(Tasks pending, bool non_null, json::value& dest) {
     const std::vector<Status> statuses = co_await join(std::move(pending));
     for (Status s : statuses) {
       if (s == Status::Propagate) co_return null_for(non_null, dest).status;
@@ -333,7 +359,7 @@ class Exec {
   // Runs `ops` side by side on the execution's strand and waits for every one. Only a
   // caller that can be cancelled needs a cancellation signal per operation, which a
   // parallel group gives; for any other a shared count of the unfinished ones does.
-  asio::awaitable<std::vector<Status>> join(Pending ops) {
+  asio::awaitable<std::vector<Status>> join(Tasks ops) {
     asio::cancellation_state cancellation = co_await asio::this_coro::cancellation_state;
     if (cancellation.slot().is_connected()) co_return co_await join_cancellable(std::move(ops));
     auto joined = std::make_shared<Joined>(ops.size());
@@ -346,7 +372,7 @@ class Exec {
     co_return std::move(joined->statuses);
   }
 
-  asio::awaitable<std::vector<Status>> join_cancellable(Pending ops) {
+  asio::awaitable<std::vector<Status>> join_cancellable(Tasks ops) {
     using Op = decltype(asio::co_spawn(std::declval<const asio::any_io_executor&>(),
                                        std::declval<asio::awaitable<Status>>(), asio::deferred));
     std::vector<Op> spawned;

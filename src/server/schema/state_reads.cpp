@@ -42,9 +42,10 @@ struct StateReads::Batch {
 
 namespace {
 
-asio::awaitable<StateResult> wait_for_state(std::shared_ptr<StateReads::Batch> batch, ScalesStateReceiver channel) {
+asio::awaitable<StateResult> wait_for_state(StateReads& reads, std::shared_ptr<StateReads::Batch> batch,
+                                            ScalesStateReceiver channel) {
   using E = ScalesStateError;
-  if (!batch->sent) batch->send(co_await asio::this_coro::executor);
+  if (!batch->sent) reads.send_open(co_await asio::this_coro::executor);
   // A virtual entry's state is there as soon as the manager has read the batch; a G&G
   // entry's comes from its device.
   auto received = co_await channel.recv_unless_expired();
@@ -60,21 +61,27 @@ asio::awaitable<StateResult> wait_for_state(std::shared_ptr<StateReads::Batch> b
 
 StateReads::~StateReads() = default;
 
+void StateReads::send_open(const asio::any_io_executor& executor) {
+  for (auto& batch : open_) {
+    if (!batch->sent) batch->send(executor);
+  }
+  open_.clear();
+}
+
 asio::awaitable<StateResult> StateReads::read(const actor::Address<ScalesManager>& manager, const Uuid& id,
                                               std::int64_t timeout_ms) {
   std::shared_ptr<Batch>* open = nullptr;
   for (auto& b : open_) {
     if (b->timeout_ms == timeout_ms) open = &b;
   }
-  if (open == nullptr || (*open)->sent || !(*open)->manager.same_actor(manager)) {
-    if (open == nullptr) open = &open_.emplace_back();
-    *open = std::make_shared<Batch>(manager, timeout_ms);
+  if (open == nullptr || !(*open)->manager.same_actor(manager)) {
+    open = &open_.emplace_back(std::make_shared<Batch>(manager, timeout_ms));
   }
   Batch& batch = **open;
   auto [tx, rx] = actor::oneshot<ScalesStateResult>();
   batch.expiries.push_back(rx.expiry());
   batch.requests.push_back(StateRequest{id, std::move(tx)});
-  return wait_for_state(*open, std::move(rx));
+  return wait_for_state(*this, *open, std::move(rx));
 }
 
 }  // namespace tovrin::api

@@ -34,13 +34,17 @@ class StateReads {
   StateReads& operator=(const StateReads&) { return *this; }
   ~StateReads();
 
-  // Lines up the state of `id` at once; the awaitable sends the lined-up reads (when no
-  // field has yet) and waits for this one until `timeout_ms` after the first of them
-  // was lined up.
+  // Lines up the state of `id` at once; the awaitable sends everything lined up (when
+  // no field has yet), so that every read is under way as soon as the first field
+  // waits, and waits for this one until `timeout_ms` after the first read with that
+  // limit was lined up. `this` must outlive the awaitable.
   boost::asio::awaitable<StateResult> read(const actor::Address<ScalesManager>& manager, const Uuid& id,
                                            std::int64_t timeout_ms);
 
   struct Batch;
+
+  // Sends every batch lined up and not sent yet.
+  void send_open(const boost::asio::any_io_executor& executor);
 
  private:
   // The batches not sent yet, one per time limit.
