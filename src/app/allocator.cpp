@@ -4,7 +4,8 @@
 // giving each one back at once costs a system call and a flush of every worker's TLB,
 // then a page fault to take it back, which was a third of the work of a poll. Twice a
 // second every worker gives back all it holds free, so that between bursts the process
-// holds its idle set only.
+// holds its idle set only. The workers take those turns one at a time: all of them
+// collecting at once stalled 10 000 subscriptions for hundreds of milliseconds.
 #include "app/allocator.hpp"
 
 #include "runtime/timeout.hpp"
@@ -34,16 +35,19 @@ constexpr auto kCollectPeriod = std::chrono::milliseconds(500);
 // a block freed by another thread goes back to the thread that allocated it only
 // when that thread next allocates. A worker that has gone quiet would keep both for
 // ever, so each one collects its own heap: with no delay, everything free goes back.
-// The delay is one setting for the whole process; one worker at a time changes it.
+// The delay is one setting for the whole process, so one worker at a time changes it;
+// a worker that finds another one at it skips this turn rather than wait.
 void give_back_free_memory() {
   static std::mutex one_at_a_time;
-  std::lock_guard lock(one_at_a_time);
+  std::unique_lock lock(one_at_a_time, std::try_to_lock);
+  if (!lock.owns_lock()) return;
   mi_option_set(mi_option_decommit_delay, 0);
   mi_collect(true);
   mi_option_set(mi_option_decommit_delay, kKeepEmptyPagesMs);
 }
 
-asio::awaitable<void> collect_periodically() {
+asio::awaitable<void> collect_periodically(std::chrono::milliseconds offset) {
+  co_await sleep_for(offset);
   for (;;) {
     co_await sleep_for(kCollectPeriod);
     give_back_free_memory();
@@ -52,8 +56,13 @@ asio::awaitable<void> collect_periodically() {
 
 }  // namespace
 
+// The workers take their turns spread over the period, so that they seldom meet.
 void return_freed_memory(Runtime& runtime) {
-  for (const auto& ex : runtime.worker_executors()) asio::co_spawn(ex, collect_periodically(), asio::detached);
+  const auto executors = runtime.worker_executors();
+  const auto step = kCollectPeriod / static_cast<long>(executors.size());
+  for (std::size_t i = 0; i < executors.size(); ++i) {
+    asio::co_spawn(executors[i], collect_periodically(step * static_cast<long>(i)), asio::detached);
+  }
 }
 
 }  // namespace tovrin::app
