@@ -8,8 +8,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     # At -O2 and above, g++ 12 sees impossible sizes in inlined std::string copies
     # (GCC bugs 105329, 105545, 105651) and reports them as overflows. The address
-    # sanitizer build (clang) checks for real ones.
-    target_compile_options(tovrin_warnings INTERFACE -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds -Wno-restrict)
+    # sanitizer build (clang) checks for real ones. Likewise it takes the inactive
+    # alternative of a moved std::variant inside std::optional for uninitialized;
+    # clang, which builds the sanitizer runs, has its own -Wuninitialized for that.
+    target_compile_options(tovrin_warnings INTERFACE -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds -Wno-restrict -Wno-maybe-uninitialized)
   endif()
 endif()
 
