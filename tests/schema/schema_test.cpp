@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace tovrin::test {
 namespace {
@@ -48,6 +49,16 @@ TEST(ScalesStateFromReading, CleansTheKilogramValueThroughADecimal) {
     EXPECT_EQ(state.unit, c.unit);
     EXPECT_EQ(state.weight, c.kg) << c.weight;
   }
+  // Asked again, each value gets the same answer, whether or not the thread still
+  // remembers it: a thousand values share far fewer remembered places.
+  std::vector<std::optional<double>> first;
+  for (int i = 1; i <= 1000; ++i) first.push_back(api::through_decimal(i * 0.45359237));
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) EXPECT_EQ(api::ScalesState::from_reading({c.weight, c.unit}).weight, c.kg) << c.weight;
+    for (int i = 1; i <= 1000; ++i) ASSERT_EQ(api::through_decimal(i * 0.45359237), first[std::size_t(i - 1)]) << i;
+  }
+  EXPECT_EQ(api::through_decimal(1e29), std::nullopt);
+  EXPECT_EQ(api::through_decimal(1e29), std::nullopt);
   auto negative_zero = api::through_decimal(-0.0);
   ASSERT_TRUE(negative_zero.has_value());
   EXPECT_TRUE(*negative_zero == 0.0 && std::signbit(*negative_zero));

@@ -34,11 +34,7 @@ U128 divide_by_ten_rounded(U128 m) {
   return q;
 }
 
-}  // namespace
-
-std::optional<double> through_decimal(double x) {
-  if (std::isnan(x) || std::isinf(x)) return std::nullopt;
-  if (x == 0.0) return x;
+std::optional<double> convert(double x) {
   const bool negative = std::signbit(x);
 
   // |x| = m * 2^e exactly.
@@ -115,6 +111,32 @@ std::optional<double> through_decimal(double x) {
   if (negative) v = -v;
   const double p = kPow10[static_cast<std::size_t>(scale)];
   return std::round(v * p) / p;
+}
+
+// The last results of each thread, by the bits of their argument. Polls convert the
+// same few weights over and over (a scale at rest, a virtual one, reads the same value
+// each time); the round trip costs some 300 ns, a look-up a few. A zero argument never
+// comes here, so bits 0 mark an empty entry.
+struct Remembered {
+  std::uint64_t bits = 0;
+  double value = 0.0;
+  bool some = false;
+};
+constexpr int kRememberedBits = 8;
+thread_local std::array<Remembered, std::size_t(1) << kRememberedBits> remembered{};
+
+}  // namespace
+
+std::optional<double> through_decimal(double x) {
+  if (std::isnan(x) || std::isinf(x)) return std::nullopt;
+  if (x == 0.0) return x;
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  Remembered& slot = remembered[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kRememberedBits)];
+  if (slot.bits != bits) {
+    const auto result = convert(x);
+    slot = Remembered{bits, result.value_or(0.0), result.has_value()};
+  }
+  return slot.some ? std::optional<double>(slot.value) : std::nullopt;
 }
 
 }  // namespace tovrin::api
