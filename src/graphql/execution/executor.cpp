@@ -157,7 +157,7 @@ class Exec {
     }
     if (outcome->is_later()) {
       return Completion::of(
-          later_field(def->type, type, cf, std::move(outcome->later()), object, to_path(&path), dest),
+          later_field(def->type, type, cf, std::move(outcome->later()), object, save_path(&path), dest),
           outcome->is_started());
     }
     if (outcome->is_error()) {
@@ -299,7 +299,7 @@ class Exec {
  private:
   asio::awaitable<Status> later_field(TypeRef type, const ObjectType& parent_type, CollectedField& cf,
                                       FieldOutcome::Later op, [[maybe_unused]] ResolvedValue parent,
-                                      std::vector<PathSegment> path, json::value& dest) {  // `parent` keeps the object alive
+                                      SavedPath path, json::value& dest) {  // `parent` keeps the object alive
     std::optional<FieldResult> result;
     std::exception_ptr failure;
     try {
