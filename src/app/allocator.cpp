@@ -2,10 +2,13 @@
 // a hundred states holds a few hundred kilobytes while it runs). During a burst, pages
 // that fall empty are kept for a moment, since the next requests fill them again:
 // giving each one back at once costs a system call and a flush of every worker's TLB,
-// then a page fault to take it back, which was a third of the work of a poll. Twice a
-// second every worker gives back all it holds free, so that between bursts the process
-// holds its idle set only. The workers take those turns one at a time: all of them
-// collecting at once stalled 10 000 subscriptions for hundreds of milliseconds.
+// then a page fault to take it back, which was a third of the work of a poll. Four times
+// a second every worker that has been quiet since its last look gives back all it holds
+// free, so that between bursts the process holds its idle set only. A busy worker
+// leaves it: the next requests take that memory again, and giving it all back costs a
+// few milliseconds under load, in which its connections wait (the slowest hundredth of
+// a poll's answers were those). The workers take their turns one at a time: all of
+// them collecting at once stalled 10 000 subscriptions for hundreds of milliseconds.
 #include "app/allocator.hpp"
 
 #include "runtime/timeout.hpp"
@@ -18,6 +21,8 @@
 #include <chrono>
 #include <mutex>
 
+#include <time.h>
+
 namespace tovrin::app {
 
 namespace {
@@ -29,7 +34,7 @@ const bool kTuned = [] {
   return true;
 }();
 
-constexpr auto kCollectPeriod = std::chrono::milliseconds(500);
+constexpr auto kCollectPeriod = std::chrono::milliseconds(250);
 
 // The pages held free are given back only when their own thread next looks at them;
 // a block freed by another thread goes back to the thread that allocated it only
@@ -46,11 +51,24 @@ void give_back_free_memory() {
   mi_option_set(mi_option_decommit_delay, kKeepEmptyPagesMs);
 }
 
+// A worker that spent less than this share of a period running is quiet.
+constexpr int kQuietPercent = 10;
+
+std::chrono::nanoseconds thread_cpu_time() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
 asio::awaitable<void> collect_periodically(std::chrono::milliseconds offset) {
   co_await sleep_for(offset);
+  auto ran = thread_cpu_time();
   for (;;) {
     co_await sleep_for(kCollectPeriod);
-    give_back_free_memory();
+    const auto now = thread_cpu_time();
+    const bool quiet = (now - ran) * 100 < kCollectPeriod * kQuietPercent;
+    ran = now;
+    if (quiet) give_back_free_memory();
   }
 }
 

@@ -174,11 +174,14 @@ asio::awaitable<Response> Engine::execute(Request request, RequestContext contex
   if (ready->operation->operation == ast::OperationType::Subscription) {
     co_return refused({GraphQLError{std::string(kSubscriptionRefused), {ready->operation->location}, {}}});
   }
-  // The response's values live in one arena, released with the last of them.
-  json::storage_ptr storage = json::make_shared_resource<json::monotonic_resource>(kFirstArenaBlock);
+  // The response's values live in one arena, held by the response.
+  auto arena = std::make_shared<json::monotonic_resource>(kFirstArenaBlock);
+  json::storage_ptr storage(arena.get());
   auto result = co_await execution::execute(*schema_, *ready->prepared->document, *ready->operation,
                                             ready->variables, context, std::move(storage));
-  co_return from_result(std::move(result));
+  Response response = from_result(std::move(result));
+  response.arena = std::move(arena);
+  co_return response;
 }
 
 asio::awaitable<Result<ResponseStream, Response>> Engine::subscribe(Request request, RequestContext context) const {

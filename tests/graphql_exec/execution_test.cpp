@@ -277,5 +277,21 @@ TEST(Output, LeavesUnionsAndTypenames) {
             R"("driver":{"__typename":"Virtual","weight":null,"unit":null}}]})");
 }
 
+// The data lives in the response's arena: a copy keeps it, whichever goes first.
+TEST(Output, ACopyOfAResponseOutlivesTheOriginal) {
+  Fixture f;
+  f.world().items = three_items();
+  const std::string query = "{ items { id name weight driver { __typename } } }";
+  const std::string expected = f.text(query);
+  std::optional<Response> original(f.run(query));
+  Response copy = *original;
+  Response moved = std::move(*original);
+  original.reset();
+  EXPECT_EQ(copy.to_json_text(), expected);
+  moved = Response{};
+  EXPECT_EQ(copy.to_json_text(), expected);
+  EXPECT_EQ(to_json_text(*copy.data), to_json_text(*Response(copy).data));
+}
+
 }  // namespace
 }  // namespace tovrin::graphql::test
