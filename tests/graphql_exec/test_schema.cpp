@@ -109,11 +109,11 @@ Result<json::value, std::string> parse_uuid(const InputView& in) {
   return json::value(lower);
 }
 
-Result<json::value, std::string> serialize_uuid(const ResolvedValue& v) {
+Result<json::value, std::string> serialize_uuid(const ResolvedValue& v, const json::storage_ptr& sp) {
   if (v.kind() != ResolvedValue::Kind::String && v.kind() != ResolvedValue::Kind::StringView) {
     return fail(std::string("Uuid cannot represent a non-string value"));
   }
-  return json::value(json::string(v.text()));
+  return json::value(json::string(v.text(), sp));
 }
 
 // Waits `delay` on a timer; records the completion, or the cancellation, under `tag`.

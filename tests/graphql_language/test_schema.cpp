@@ -27,7 +27,8 @@ Result<boost::json::value, std::string> parse_uuid(const InputView& input) {
 
 std::shared_ptr<const Schema> validation_test_schema() {
   SchemaBuilder b;
-  b.scalar("Uuid", "", parse_uuid, [](const ResolvedValue&) -> Result<boost::json::value, std::string> {
+  b.scalar("Uuid", "", parse_uuid,
+           [](const ResolvedValue&, const boost::json::storage_ptr&) -> Result<boost::json::value, std::string> {
     return boost::json::value("00000000-0000-0000-0000-000000000000");
   });
   b.enumeration("UnitOfMass", "", {"KG", "G", "CT", "LB", "MG", "OZ", "OZT", "DWT", "GN"});

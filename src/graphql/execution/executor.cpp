@@ -214,7 +214,7 @@ class Exec {
           }
           return Completion::done();
         }
-        auto serialized = scalar.serialize(value);
+        auto serialized = scalar.serialize(value, dest.storage());
         if (!serialized) {
           add_error(std::move(serialized).error(), cf, &path);
           return null_for(non_null, dest);

@@ -70,7 +70,9 @@ void SchemaBuilder::add_builtin_scalar(std::string name, std::string description
   decl.description = std::move(description);
   decl.builtin = builtin;
   decl.parse = [builtin](const InputView& in) { return parse_builtin(builtin, in); };
-  decl.serialize = [builtin](const ResolvedValue& v) { return serialize_builtin(builtin, v); };
+  decl.serialize = [builtin](const ResolvedValue& v, const json::storage_ptr& sp) {
+    return serialize_builtin(builtin, v, sp);
+  };
   scalars_.push_back(std::move(decl));
   order_.push_back({Kind::Scalar, scalars_.size() - 1});
 }

@@ -103,8 +103,10 @@ class NamedType {
 // Input coercion: the coerced value, or the message of the fault (for built-in and
 // custom scalars alike, e.g. "Expected `Int`, found: \"x\"").
 using ScalarParse = std::function<Result<boost::json::value, std::string>(const InputView&)>;
-// Result coercion of a resolved leaf value into JSON, or the message of the fault.
-using ScalarSerialize = std::function<Result<boost::json::value, std::string>(const ResolvedValue&)>;
+// Result coercion of a resolved leaf value into JSON, made with the given storage (that of
+// the place in the response it goes to), or the message of the fault.
+using ScalarSerialize =
+    std::function<Result<boost::json::value, std::string>(const ResolvedValue&, const boost::json::storage_ptr&)>;
 
 class ScalarType final : public NamedType {
  public:
@@ -118,7 +120,10 @@ class ScalarType final : public NamedType {
   // Input coercion of one value; variables inside a literal must be replaced by the
   // caller first (a Variable kind is refused like any other wrong kind).
   Result<boost::json::value, std::string> parse(const InputView& input) const { return parse_(input); }
-  Result<boost::json::value, std::string> serialize(const ResolvedValue& value) const { return serialize_(value); }
+  Result<boost::json::value, std::string> serialize(const ResolvedValue& value,
+                                                    const boost::json::storage_ptr& storage = {}) const {
+    return serialize_(value, storage);
+  }
   const std::string& specified_by_url() const { return specified_by_url_; }
   enum class Builtin : std::uint8_t { None, String, Int, Float, Boolean, Id };
   // String, Int, Float, Boolean, ID.

@@ -19,13 +19,14 @@ ScalesDriver driver_from_config(DriverConfig driver) {
 }  // namespace
 
 Scales Scales::from_config(tovrin::Scales entry) {
-  return Scales{entry.id, uuid_text(entry.id), std::move(entry.name), entry.use_absolute_value,
+  return Scales{entry.id, uuid_chars(entry.id), std::move(entry.name), entry.use_absolute_value,
                 driver_from_config(std::move(entry.driver))};
 }
 
 void register_scales(graphql::SchemaBuilder& builder) {
   auto& scales = builder.object<Scales>("Scales");
-  scales.field("id", "Uuid!", [](const Scales& s) -> const std::string& { return s.id_text; }).description("ID");
+  scales.field("id", "Uuid!", [](const Scales& s) { return std::string_view(s.id_text.data(), s.id_text.size()); })
+      .description("ID");
   scales.field("name", "String!", [](const Scales& s) -> const std::string& { return s.name; })
       .description("Name of the scales");
   scales.field("useAbsoluteValue", "Boolean!", [](const Scales& s) { return s.use_absolute_value; })

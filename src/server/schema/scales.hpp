@@ -6,6 +6,7 @@
 #include "graphql/schema/builder.hpp"
 #include "server/actors/config/model.hpp"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,7 +29,7 @@ using ScalesDriver = std::variant<VirtualScalesDriver, GG>;
 
 struct Scales {
   Uuid id{};
-  std::string id_text;  // the hyphenated form the API shows
+  std::array<char, kUuidTextLength> id_text{};  // the hyphenated form the API shows
   std::string name;
   bool use_absolute_value = false;
   ScalesDriver driver;

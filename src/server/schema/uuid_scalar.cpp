@@ -43,12 +43,13 @@ void register_uuid_scalar(graphql::SchemaBuilder& builder) {
         if (!id) return fail("Failed to parse `Uuid`: " + describe_uuid_fault(input.text()));
         return boost::json::value(uuid_text(*id));
       },
-      [](const graphql::ResolvedValue& value) -> Result<boost::json::value, std::string> {
+      [](const graphql::ResolvedValue& value, const boost::json::storage_ptr& storage)
+          -> Result<boost::json::value, std::string> {
         if (value.kind() != graphql::ResolvedValue::Kind::String &&
             value.kind() != graphql::ResolvedValue::Kind::StringView) {
           return fail(std::string("Uuid cannot represent a non-string value"));
         }
-        return boost::json::value(boost::json::string_view(value.text().data(), value.text().size()));
+        return boost::json::value(boost::json::string_view(value.text().data(), value.text().size()), storage);
       });
 }
 

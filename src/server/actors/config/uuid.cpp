@@ -88,7 +88,7 @@ std::optional<Uuid> parse_uuid(std::string_view text) {
   }
 }
 
-void append_uuid_text(std::string& out, const Uuid& id) {
+std::array<char, kUuidTextLength> uuid_chars(const Uuid& id) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::array<char, kUuidTextLength> text;
   std::size_t pos = 0;
@@ -97,6 +97,11 @@ void append_uuid_text(std::string& out, const Uuid& id) {
     text[pos++] = kDigits[id.data[byte] >> 4];
     text[pos++] = kDigits[id.data[byte] & 0xF];
   }
+  return text;
+}
+
+void append_uuid_text(std::string& out, const Uuid& id) {
+  const auto text = uuid_chars(id);
   out.append(text.data(), text.size());
 }
 

@@ -4,6 +4,7 @@
 
 #include <boost/uuid/uuid.hpp>
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ inline constexpr std::size_t kUuidTextLength = 36;
 // The hyphenated lower-case form (36 characters).
 std::string uuid_text(const Uuid& id);
 void append_uuid_text(std::string& out, const Uuid& id);
+// The same text in place, without an allocation.
+std::array<char, kUuidTextLength> uuid_chars(const Uuid& id);
 
 // Hashing of identifiers for the scales map, keyed at random once per process, so
 // that the order of a map differs from run to run and nothing can rely on it.
