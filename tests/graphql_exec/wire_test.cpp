@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <string>
+
 namespace tovrin::graphql::test {
 namespace {
 
@@ -27,10 +30,25 @@ TEST(JsonText, NumbersInTheirShortestRoundTripForm) {
       {1.234567890123457, "1.234567890123457"},
       {std::int64_t{-2147483648}, "-2147483648"},
       {std::uint64_t{18446744073709551615ULL}, "18446744073709551615"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {-2.2250738585072014e-308, "-2.2250738585072014e-308"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(to_json_text(c.value), c.text);
-    EXPECT_EQ(json::parse(to_json_text(c.value)).to_number<double>(), c.value.to_number<double>()) << c.text;
+  // The second round writes what the first one left remembered.
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(to_json_text(c.value), c.text);
+      EXPECT_EQ(json::parse(to_json_text(c.value)).to_number<double>(), c.value.to_number<double>()) << c.text;
+    }
+  }
+  // Far more numbers than the writer remembers, each written twice: every text is that
+  // of its own number.
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 1; i <= 2000; ++i) {
+      const double d = i * 0.45359237;
+      char expected[32];
+      auto [end, ec] = std::to_chars(expected, expected + sizeof expected, d);
+      ASSERT_EQ(to_json_text(json::value(d)), std::string(expected, end)) << i;
+    }
   }
 }
 

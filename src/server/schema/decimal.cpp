@@ -1,10 +1,11 @@
 #include "server/schema/decimal.hpp"
 
+#include "runtime/recent_results.hpp"
+
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
 #include <limits>
 
 namespace tovrin::api {
@@ -115,38 +116,19 @@ std::optional<double> convert(double x) {
   return std::round(v * p) / p;
 }
 
-// The last results of each thread, by the bits of their argument. Polls convert the
-// same few weights over and over (a scale at rest, a virtual one, reads the same value
-// each time); the round trip costs some 300 ns, a look-up a few. Each argument has a
-// set of four places, kept in the order of their last use, so that a few weights that
-// meet in one set do not keep pushing each other out. A zero argument never comes
-// here, so bits 0 mark an empty place, and NaN, never a result, marks a value out of
-// range.
-struct Remembered {
-  std::uint64_t bits = 0;
-  double value = 0.0;
-};
-constexpr int kSetBits = 7;
-constexpr std::size_t kWays = 4;
-using Set = std::array<Remembered, kWays>;
-thread_local std::array<Set, std::size_t(1) << kSetBits> remembered{};
+// The last results of each thread, by the bits of their argument (the round trip costs
+// some 300 ns, a look-up a few). NaN, never a result, stands for a value out of range.
+thread_local RecentResults<double, 7> remembered;
 
 }  // namespace
 
 std::optional<double> through_decimal(double x) {
   if (std::isnan(x) || std::isinf(x)) return std::nullopt;
   if (x == 0.0) return x;
-  const auto bits = std::bit_cast<std::uint64_t>(x);
-  Set& set = remembered[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kSetBits)];
-  std::size_t way = 0;
-  while (way < kWays && set[way].bits != bits) ++way;
-  Remembered found = way < kWays ? set[way]
-                                 : Remembered{bits, convert(x).value_or(std::numeric_limits<double>::quiet_NaN())};
-  // The one used now goes first; those before it move one place down (the last one
-  // out, on a miss).
-  for (std::size_t i = std::min(way, kWays - 1); i > 0; --i) set[i] = set[i - 1];
-  set[0] = found;
-  return std::isnan(found.value) ? std::nullopt : std::optional<double>(found.value);
+  const double value = remembered.get(std::bit_cast<std::uint64_t>(x), [x](std::uint64_t) {
+    return convert(x).value_or(std::numeric_limits<double>::quiet_NaN());
+  });
+  return std::isnan(value) ? std::nullopt : std::optional<double>(value);
 }
 
 }  // namespace tovrin::api
