@@ -41,6 +41,14 @@ struct SeededUuidHash {
   std::size_t operator()(const Uuid& id) const noexcept;
 };
 
+// What a state read needs of one configuration entry.
+struct StateSource {
+  enum class Kind : unsigned char { Missing, Virtual, Device };
+  Kind kind = Kind::Missing;
+  ScalesReading reading{};  // a virtual entry's stored reading, its absolute value taken when it asks for that
+  bool use_absolute_value = false;
+};
+
 class ScalesManager : public actor::Actor<ScalesManager> {
  public:
   explicit ScalesManager(actor::Address<ConfigManager> config, ScalesManagerOptions options = {});
@@ -62,10 +70,10 @@ class ScalesManager : public actor::Actor<ScalesManager> {
  private:
   using DriverAddress = actor::Address<driver::ScalesDriverActor>;
 
-  // Starts reading `entry` (the entry `id` as just fetched, or none) into `to`: a
-  // virtual entry's state is sent at once, a G&G entry's once its device answers.
-  // The error GetState answers with comes back instead, and `to` is left unused.
-  asio::awaitable<std::optional<Report<GetStateError>>> read_state(const Uuid& id, const std::optional<Scales>& entry,
+  // Starts reading the entry `id` (`source`, as just fetched) into `to`: a virtual
+  // entry's state is sent at once, a G&G entry's once its device answers. The error
+  // GetState answers with comes back instead, and `to` is left unused.
+  asio::awaitable<std::optional<Report<GetStateError>>> read_state(const Uuid& id, const StateSource& source,
                                                                    ScalesStateSender& to);
 
   actor::Address<ConfigManager> config_;
@@ -75,5 +83,9 @@ class ScalesManager : public actor::Actor<ScalesManager> {
 
 // A copy of the entry `id`, or none; the query of every single-entry lookup.
 std::optional<Scales> find_entry(const Config& config, const Uuid& id);
+
+// What reading the state of the entry `id` needs of the configuration; the query of the
+// state reads, which copy nothing else of the entry.
+StateSource state_source(const Config& config, const Uuid& id);
 
 }  // namespace tovrin
