@@ -58,6 +58,13 @@ TEST(JsonText, StringsAreEscaped) {
   // Escapes past the first eight bytes, in the middle of a run of clean ones, and at the end.
   EXPECT_EQ(to_json_text(json::value("0123456789abcdef\x7f\x80\"0123456\\\n")),
             "\"0123456789abcdef\x7f\x80\\\"0123456\\\\\\n\"");
+  // Every length around the eight-byte steps, clean, and with an escape last or first.
+  for (std::size_t n = 0; n <= 17; ++n) {
+    const std::string clean(n, 'x');
+    EXPECT_EQ(to_json_text(json::value(clean)), "\"" + clean + "\"") << n;
+    EXPECT_EQ(to_json_text(json::value(clean + "\n")), "\"" + clean + "\\n\"") << n;
+    EXPECT_EQ(to_json_text(json::value("\"" + clean)), "\"\\\"" + clean + "\"") << n;
+  }
 }
 
 TEST(RequestBody, DecodesOneRequestOrABatch) {
