@@ -135,9 +135,10 @@ std::shared_ptr<const Schema> make_schema() {
   auto& serial = b.object<Serial>("Serial");
   serial.field("port", "String!", [](const Serial& s) -> const std::string& { return s.port; });
   serial.field("baud", "Int!", [](const Serial& s) { return s.baud; });
-  b.scalar("Uuid", "", parse_uuid, [](const ResolvedValue& v) -> Result<json::value, std::string> {
-    return json::value(json::string(v.text()));
-  });
+  b.scalar("Uuid", "", parse_uuid,
+           [](const ResolvedValue& v, const json::storage_ptr& sp) -> Result<json::value, std::string> {
+             return json::value(json::string(v.text(), sp));
+           });
   b.enumeration("UnitOfMass", "Unit of mass", {{"KG", "kilogram"}, "G", {"CT", "", "Use G"}});
   b.object<Tick>("Tick").field("weight", "Float!", [](const Tick& t) { return t.weight; });
   b.object<void>("Mutation").field("set", "String!", [](const Arguments& args) {
