@@ -1,13 +1,9 @@
 #include "graphql/execution/path.hpp"
 
-#include <algorithm>
-
 namespace tovrin::graphql::execution {
 
-namespace {
-
 // The steps of the chain from its head down to `node`, root first.
-SavedPath steps(const PathNode* node) {
+SavedPath save_path(const PathNode* node) {
   SavedPath reversed;
   const SavedPath* base = nullptr;
   for (; node != nullptr; node = node->parent) {
@@ -24,10 +20,8 @@ SavedPath steps(const PathNode* node) {
   return out;
 }
 
-}  // namespace
-
 std::vector<PathSegment> to_path(const PathNode* node) {
-  const SavedPath saved = steps(node);
+  const SavedPath saved = save_path(node);
   std::vector<PathSegment> out;
   out.reserve(saved.size());
   for (const SavedStep& step : saved) {
@@ -39,7 +33,5 @@ std::vector<PathSegment> to_path(const PathNode* node) {
   }
   return out;
 }
-
-SavedPath save_path(const PathNode* node) { return steps(node); }
 
 }  // namespace tovrin::graphql::execution
