@@ -5,10 +5,10 @@
 // then a page fault to take it back, which was a third of the work of a poll. Four times
 // a second every worker that has been quiet since its last look gives back all it holds
 // free, so that between bursts the process holds its idle set only. A busy worker
-// leaves it: the next requests take that memory again, and giving it all back costs a
-// few milliseconds under load, in which its connections wait (the slowest hundredth of
-// a poll's answers were those). The workers take their turns one at a time: all of
-// them collecting at once stalled 10 000 subscriptions for hundreds of milliseconds.
+// leaves it: the next requests take that memory again, and giving it all back costs up
+// to 3 ms under load, which its connections wait through. The workers take their turns
+// one at a time: all of them collecting at once stalled 10 000 subscriptions for
+// hundreds of milliseconds.
 #include "app/allocator.hpp"
 
 #include "runtime/timeout.hpp"
