@@ -45,7 +45,9 @@ struct SeededUuidHash {
 struct StateSource {
   enum class Kind : unsigned char { Missing, Virtual, Device };
   Kind kind = Kind::Missing;
-  ScalesReading reading{};  // a virtual entry's stored reading, its absolute value taken when it asks for that
+  // A virtual entry's reading, already its absolute value when the entry asks for that.
+  ScalesReading reading{};
+  // Whether a device's readings become their absolute values.
   bool use_absolute_value = false;
 };
 
