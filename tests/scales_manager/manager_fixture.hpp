@@ -111,21 +111,18 @@ class ManagerFixture : public ::testing::Test {
   std::vector<ScalesStateResult> states(const std::vector<Uuid>& ids) {
     return run_sync(rt, [](actor::Address<ScalesManager> to, std::vector<Uuid> wanted)
                             -> asio::awaitable<std::vector<ScalesStateResult>> {
-      GetStates message;
-      std::vector<ScalesStateReceiver> channels;
-      for (const Uuid& id : wanted) {
-        auto [tx, rx] = actor::oneshot<ScalesStateResult>();
-        message.requests.push_back(StateRequest{id, std::move(tx)});
-        channels.push_back(std::move(rx));
-      }
+      auto [tx, rx] = actor::answers<ScalesStateResult>(wanted.size());
+      GetStates message{wanted, std::move(tx)};
       to.tell(std::move(message));
       std::vector<ScalesStateResult> out;
-      for (auto& channel : channels) {
-        auto result = co_await channel.recv();
+      for (std::size_t i = 0; i < wanted.size(); ++i) {
+        auto result = co_await rx.recv_unless_expired(i);
         if (!result) {
-          out.push_back(fail(Report<GetStateError>(GetStateError::UnableToGetState, result.error())));
+          out.push_back(fail(Report<GetStateError>(GetStateError::UnableToGetState)));
+        } else if (!*result) {
+          out.push_back(fail(Report<GetStateError>(GetStateError::UnableToGetState, result->error())));
         } else {
-          out.push_back(std::move(result).value());
+          out.push_back(std::move(*result).value());
         }
       }
       co_return out;

@@ -8,12 +8,6 @@
 
 namespace tovrin::api {
 
-namespace {
-
-using Expiry = decltype(std::declval<const ScalesStateReceiver&>().expiry());
-
-}  // namespace
-
 struct StateReads::Batch {
   Batch(actor::Address<ScalesManager> m, std::int64_t timeout)
       : manager(std::move(m)), timeout_ms(timeout), deadline(Clock::now() + std::chrono::milliseconds(timeout)) {}
@@ -22,33 +16,34 @@ struct StateReads::Batch {
   // this batch's: it goes (and its wait is cancelled) with the last field's awaitable.
   void send(const asio::any_io_executor& executor) {
     sent = true;
-    GetStates message{std::move(requests)};
+    auto [to, from] = actor::answers<ScalesStateResult>(ids.size());
+    answers = std::move(from);
+    GetStates message{std::move(ids), std::move(to)};
     manager.tell(std::move(message));
     timer.emplace(executor, deadline);
-    timer->async_wait([expiries = std::move(expiries)](boost::system::error_code ec) {
-      if (ec) return;
-      for (const Expiry& expire : expiries) expire();
+    timer->async_wait([expire = answers.expiry()](boost::system::error_code ec) {
+      if (!ec) expire();
     });
   }
 
   actor::Address<ScalesManager> manager;
   std::int64_t timeout_ms;
   Clock::time_point deadline;
-  std::vector<StateRequest> requests;
-  std::vector<Expiry> expiries;
+  std::vector<Uuid> ids;
   bool sent = false;
+  ScalesStatesReceiver answers;
   std::optional<asio::steady_timer> timer;
 };
 
 namespace {
 
 asio::awaitable<StateResult> wait_for_state(StateReads& reads, std::shared_ptr<StateReads::Batch> batch,
-                                            ScalesStateReceiver channel) {
+                                            std::size_t index) {
   using E = ScalesStateError;
   if (!batch->sent) reads.send_open(co_await asio::this_coro::executor);
   // A virtual entry's state is there as soon as the manager has read the batch; a G&G
   // entry's comes from its device.
-  auto received = co_await channel.recv_unless_expired();
+  auto received = co_await batch->answers.recv_unless_expired(index);
   if (!received) co_return fail(Report<E>(E::Timeout));
   if (!received->ok()) co_return fail(Report<E>(E::UnableToGetState, received->error()));
   auto& state = received->value();
@@ -78,10 +73,9 @@ asio::awaitable<StateResult> StateReads::read(const actor::Address<ScalesManager
     open = &open_.emplace_back(std::make_shared<Batch>(manager, timeout_ms));
   }
   Batch& batch = **open;
-  auto [tx, rx] = actor::oneshot<ScalesStateResult>();
-  batch.expiries.push_back(rx.expiry());
-  batch.requests.push_back(StateRequest{id, std::move(tx)});
-  return wait_for_state(*this, *open, std::move(rx));
+  const std::size_t index = batch.ids.size();
+  batch.ids.push_back(id);
+  return wait_for_state(*this, *open, index);
 }
 
 }  // namespace tovrin::api

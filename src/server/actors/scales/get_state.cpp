@@ -7,6 +7,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovrin {
@@ -18,9 +19,9 @@ ScalesReading apply_absolute_value(ScalesReading reading, bool use_absolute_valu
   return reading;
 }
 
-// Carries the driver actor's result into the requester's channel.
-asio::awaitable<void> relay(actor::OneshotReceiver<ReadingResult> from, ScalesStateSender to,
-                            bool use_absolute_value) {
+// Carries the driver actor's result into the requester's channel or slot.
+template <class Sender>
+asio::awaitable<void> relay(actor::OneshotReceiver<ReadingResult> from, Sender to, bool use_absolute_value) {
   auto received = co_await from.recv();
   if (!received) {
     to.send(fail(Report<GetStateError>(GetStateError::UnableToGetState, received.error())));
@@ -34,12 +35,11 @@ asio::awaitable<void> relay(actor::OneshotReceiver<ReadingResult> from, ScalesSt
   to.send(std::optional<ScalesReading>(apply_absolute_value(reading.value(), use_absolute_value)));
 }
 
-// What read_state does for an entry without a device, at once: sends a virtual entry's
-// reading, or gives back the error for a missing entry.
-std::optional<Report<GetStateError>> answer_at_once(const StateSource& source, ScalesStateSender& to) {
-  if (source.kind == StateSource::Kind::Missing) return Report<GetStateError>(GetStateError::ScalesNotFound);
-  to.send(std::optional<ScalesReading>(source.reading));
-  return std::nullopt;
+// The answer for an entry without a device: a virtual entry's reading, or the error of
+// a missing entry.
+ScalesStateResult answer_at_once(const StateSource& source) {
+  if (source.kind == StateSource::Kind::Missing) return fail(Report<GetStateError>(GetStateError::ScalesNotFound));
+  return std::optional<ScalesReading>(source.reading);
 }
 
 }  // namespace
@@ -58,60 +58,69 @@ StateSource state_source(const Config& config, const Uuid& id) {
   return {StateSource::Kind::Device, {}, entry.use_absolute_value};
 }
 
-asio::awaitable<std::optional<Report<GetStateError>>> ScalesManager::read_state(const Uuid& id,
-                                                                               const StateSource& source,
-                                                                               ScalesStateSender& to) {
-  using Error = std::optional<Report<GetStateError>>;
-  if (source.kind != StateSource::Kind::Device) co_return answer_at_once(source, to);
-
+asio::awaitable<ScalesManager::DeviceReading> ScalesManager::device_reading(const Uuid& id) {
   auto driver_actor = drivers_.find(id);
   if (driver_actor == drivers_.end()) {
     self().tell(InitScales{.id = id, .force = false});
-    co_return Error(Report<GetStateError>(GetStateError::DriverNotInitialized));
+    co_return fail(Report<GetStateError>(GetStateError::DriverNotInitialized));
   }
   auto reading = co_await driver_actor->second.ask(driver::GetState{});
-  if (!reading) co_return Error(Report<GetStateError>(GetStateError::UnableToGetState, reading.error()));
-  asio::co_spawn(runtime_executor(), relay(std::move(reading).value(), std::move(to), source.use_absolute_value),
-                 asio::detached);
-  co_return std::nullopt;
+  if (!reading) co_return fail(Report<GetStateError>(GetStateError::UnableToGetState, reading.error()));
+  co_return std::move(reading).value();
 }
 
 asio::awaitable<GetState::Reply> ScalesManager::handle(GetState msg) {
   auto source = co_await config_.ask(Fetch{[id = msg.id](const Config& c) { return state_source(c, id); }});
   if (!source) co_return fail(Report<GetStateError>(GetStateError::UnableToLoadConfig, source.error()));
   auto [tx, rx] = actor::oneshot<ScalesStateResult>();
-  auto refused = co_await read_state(msg.id, source.value(), tx);
-  if (refused) co_return fail(std::move(*refused));
+  if (source.value().kind != StateSource::Kind::Device) {
+    auto answer = answer_at_once(source.value());
+    if (!answer) co_return fail(std::move(answer).error());
+    tx.send(std::move(answer));
+    co_return std::move(rx);
+  }
+  auto reading = co_await device_reading(msg.id);
+  if (!reading) co_return fail(std::move(reading).error());
+  asio::co_spawn(runtime_executor(), relay(std::move(reading).value(), std::move(tx), source.value().use_absolute_value),
+                 asio::detached);
   co_return std::move(rx);
 }
 
 asio::awaitable<void> ScalesManager::handle(GetStates msg) {
-  std::vector<Uuid> ids;
-  ids.reserve(msg.requests.size());
-  for (const StateRequest& r : msg.requests) ids.push_back(r.id);
-  Fetch lookup{[ids = std::move(ids)](const Config& c) {
+  Fetch lookup{[ids = msg.ids](const Config& c) {
     std::vector<StateSource> found;
     found.reserve(ids.size());
     for (const Uuid& id : ids) found.push_back(state_source(c, id));
     return found;
   }};
   auto sources = co_await config_.ask(std::move(lookup));
-  for (std::size_t i = 0; i < msg.requests.size(); ++i) {
-    StateRequest& r = msg.requests[i];
-    if (!sources) {
-      r.to.send(fail(Report<GetStateError>(GetStateError::UnableToLoadConfig, sources.error())));
+  const std::size_t n = std::min(msg.ids.size(), msg.to.size());
+  if (!sources) {
+    auto fill = msg.to.fill();
+    for (std::size_t i = 0; i < n; ++i) {
+      fill.send(i, fail(Report<GetStateError>(GetStateError::UnableToLoadConfig, sources.error())));
+    }
+    co_return;
+  }
+  const std::vector<StateSource>& found = sources.value();
+  // Everything without a device is answered at once, with one wake-up for the batch;
+  // a device's reading follows in its own time.
+  {
+    auto fill = msg.to.fill();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (found[i].kind != StateSource::Kind::Device) fill.send(i, answer_at_once(found[i]));
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (found[i].kind != StateSource::Kind::Device) continue;
+    auto reading = co_await device_reading(msg.ids[i]);
+    auto to = msg.to.take(i);
+    if (!reading) {
+      to.send(fail(std::move(reading).error()));
       continue;
     }
-    const StateSource& source = sources.value()[i];
-    // Only an entry with a device needs the coroutine; the others are answered in place.
-    std::optional<Report<GetStateError>> refused;
-    if (source.kind == StateSource::Kind::Device) {
-      auto awaited = co_await read_state(r.id, source, r.to);
-      refused = std::move(awaited);
-    } else {
-      refused = answer_at_once(source, r.to);
-    }
-    if (refused) r.to.send(fail(std::move(*refused)));
+    asio::co_spawn(runtime_executor(), relay(std::move(reading).value(), std::move(to), found[i].use_absolute_value),
+                   asio::detached);
   }
 }
 

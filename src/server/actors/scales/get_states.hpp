@@ -1,26 +1,22 @@
-// GetStates: the readings of several entries for one message, each sent on its own
-// one-shot channel. Each channel gets what GetState would have given for its entry:
-// the state, or the error GetState would have answered with. One-way: the answers
-// travel on the channels, and a dropped message drops them (the receivers see the
-// channel closed).
+// GetStates: the readings of several entries for one message, answered in the slots
+// of one batch, slot i for `ids[i]`. Each slot gets what GetState would have given for
+// its entry: the state, or the error GetState would have answered with. One-way: the
+// answers travel in the slots, and a dropped message closes them.
 #pragma once
 
-#include "actor/oneshot.hpp"
+#include "actor/answers.hpp"
 #include "server/actors/scales/get_state.hpp"
 
 #include <vector>
 
 namespace tovrin {
 
-using ScalesStateSender = actor::OneshotSender<ScalesStateResult>;
-
-struct StateRequest {
-  Uuid id{};
-  ScalesStateSender to;
-};
+using ScalesStatesSender = actor::AnswersSender<ScalesStateResult>;
+using ScalesStatesReceiver = actor::AnswersReceiver<ScalesStateResult>;
 
 struct GetStates {
-  std::vector<StateRequest> requests;
+  std::vector<Uuid> ids;
+  ScalesStatesSender to;
 };
 
 }  // namespace tovrin

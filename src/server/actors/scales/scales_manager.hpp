@@ -72,11 +72,10 @@ class ScalesManager : public actor::Actor<ScalesManager> {
  private:
   using DriverAddress = actor::Address<driver::ScalesDriverActor>;
 
-  // Starts reading the entry `id` (`source`, as just fetched) into `to`: a virtual
-  // entry's state is sent at once, a G&G entry's once its device answers. The error
-  // GetState answers with comes back instead, and `to` is left unused.
-  asio::awaitable<std::optional<Report<GetStateError>>> read_state(const Uuid& id, const StateSource& source,
-                                                                   ScalesStateSender& to);
+  // The channel of a G&G entry's next reading from its driver actor, or the error
+  // GetState answers with (a driver not started yet is started now).
+  using DeviceReading = Result<actor::OneshotReceiver<ReadingResult>, Report<GetStateError>>;
+  asio::awaitable<DeviceReading> device_reading(const Uuid& id);
 
   actor::Address<ConfigManager> config_;
   ScalesManagerOptions options_;
