@@ -19,6 +19,7 @@
 #include <mimalloc.h>
 
 #include <chrono>
+#include <cstddef>
 #include <mutex>
 
 #include <time.h>
@@ -40,14 +41,26 @@ constexpr auto kCollectPeriod = std::chrono::milliseconds(250);
 // a block freed by another thread goes back to the thread that allocated it only
 // when that thread next allocates. A worker that has gone quiet would keep both for
 // ever, so each one collects its own heap: with no delay, everything free goes back.
+//
+// That covers the pages it frees now. The pages it freed during the burst are still
+// waiting out their delay in the segment's list of ranges to give back, and mimalloc
+// (2.0) works through that list only when the segment next hands out a page, which a
+// quiet worker may never do: this left up to a megabyte resident after a load. So
+// the worker takes one large block (a page of its own from its segment) and frees it
+// at once, which makes the segment give back everything whose delay has passed.
+//
 // The delay is one setting for the whole process, so one worker at a time changes it;
 // a worker that finds another one at it skips this turn rather than wait.
+constexpr std::size_t kPageTakingBlock = 256 * 1024;  // above the largest medium block
+
 void give_back_free_memory() {
   static std::mutex one_at_a_time;
   std::unique_lock lock(one_at_a_time, std::try_to_lock);
   if (!lock.owns_lock()) return;
   mi_option_set(mi_option_decommit_delay, 0);
   mi_collect(true);
+  void* volatile block = mi_malloc(kPageTakingBlock);
+  mi_free(block);
   mi_option_set(mi_option_decommit_delay, kKeepEmptyPagesMs);
 }
 
