@@ -20,9 +20,12 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 
+#include <sys/mman.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace tovrin::app {
 
@@ -32,6 +35,7 @@ constexpr long kKeepEmptyPagesMs = 50;
 
 const bool kTuned = [] {
   mi_option_set(mi_option_decommit_delay, kKeepEmptyPagesMs);
+  mi_option_set(mi_option_decommit_extend_delay, 0);
   return true;
 }();
 
@@ -42,16 +46,31 @@ constexpr auto kCollectPeriod = std::chrono::milliseconds(250);
 // when that thread next allocates. A worker that has gone quiet would keep both for
 // ever, so each one collects its own heap: with no delay, everything free goes back.
 //
-// That covers the pages it frees now. The pages it freed during the burst are still
-// waiting out their delay in the segment's list of ranges to give back, and mimalloc
-// (2.0) works through that list only when the segment next hands out a page, which a
-// quiet worker may never do: this left up to a megabyte resident after a load. So
-// the worker takes one large block (a page of its own from its segment) and frees it
-// at once, which makes the segment give back everything whose delay has passed.
+// That covers the pages it frees now. Two more kinds of memory stay resident after a
+// burst, up to a megabyte between them:
+// - Pages freed during the burst still wait out their delay in the segment's list of
+//   ranges to give back, and mimalloc (2.0) works through that list only when the
+//   segment next hands out a page, which a quiet worker may never do. So the worker
+//   takes one large block (a page of its own from its segment) and frees it at once,
+//   which makes the segment give back everything whose delay has passed. The delay is
+//   not stretched by later frees (no extension), or it could run on past any collection.
+// - A page set up again on memory that an earlier, fuller page had used keeps that
+//   memory beyond its own capacity, which it has not handed out and does not read
+//   until it grows: the worker drops it (a later touch finds it zeroed).
 //
 // The delay is one setting for the whole process, so one worker at a time changes it;
 // a worker that finds another one at it skips this turn rather than wait.
 constexpr std::size_t kPageTakingBlock = 256 * 1024;  // above the largest medium block
+
+bool drop_beyond_capacity(const mi_heap_t*, const mi_heap_area_t* area, void* block, std::size_t, void*) {
+  if (block != nullptr) return true;
+  const auto page_size = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto blocks = reinterpret_cast<std::uintptr_t>(area->blocks);
+  const std::uintptr_t from = (blocks + area->committed + page_size - 1) & ~(page_size - 1);
+  const std::uintptr_t to = (blocks + area->reserved) & ~(page_size - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  return true;
+}
 
 void give_back_free_memory() {
   static std::mutex one_at_a_time;
@@ -62,6 +81,7 @@ void give_back_free_memory() {
   void* volatile block = mi_malloc(kPageTakingBlock);
   mi_free(block);
   mi_option_set(mi_option_decommit_delay, kKeepEmptyPagesMs);
+  mi_heap_visit_blocks(mi_heap_get_default(), false, drop_beyond_capacity, nullptr);
 }
 
 // A worker that spent less than this share of a period running is quiet.
