@@ -82,7 +82,9 @@ TEST(Answers, EachWayOfSettlingASlotReachesItsWait) {
   for (const auto& c : cases) {
     for (const bool parked : {true, false}) {
       SCOPED_TRACE(std::string(c.name) + (parked ? ", wait parked" : ", wait after"));
-      auto [tx, rx] = actor::answers<int>(3);
+      auto batch = actor::answers<int>(3);
+      Sender& tx = batch.first;
+      Receiver& rx = batch.second;
       if (!parked) {
         c.settle(tx, rx);
         EXPECT_EQ(shown(test::run_sync(rt, rx.recv_unless_expired(1))), c.expected);
