@@ -292,6 +292,39 @@ asio::awaitable<RoomWaits> wait_for_room(actor::Address<Probe> addr, std::shared
   co_return out;
 }
 
+// Three senders wait for room; the middle one gives up, and the other two stay in
+// the queue, in their order.
+TEST_F(ActorRuntime, ASenderThatStopsWaitingForRoomBetweenOthersLeavesThemWaiting) {
+  auto addr = start();
+  run([&]() -> asio::awaitable<void> {
+    std::vector<actor::OneshotReceiver<int>> pending;
+    pending.push_back((co_await addr.send(Slow{0})).value());
+    co_await sleep_for(20ms);
+    for (int i = 1; i <= 16; ++i) pending.push_back((co_await addr.send(Echo{i})).value());
+    auto ex = co_await asio::this_coro::executor;
+    auto before = start_now(ex, addr.send(Echo{40}));
+    co_await sleep_for(10ms);
+    auto middle = start_now(ex, within(addr.send(Echo{41}), 50ms));
+    co_await sleep_for(10ms);
+    auto after = start_now(ex, addr.send(Echo{42}));
+    auto gave_up = co_await middle.recv();
+    EXPECT_TRUE(gave_up.ok() && !gave_up.value().has_value());
+    gate->open();
+    auto first = co_await before.recv();
+    auto last = co_await after.recv();
+    for (auto* sent : {&first, &last}) {
+      EXPECT_TRUE(sent->ok() && sent->value().ok());
+      if (sent->ok() && sent->value().ok()) pending.push_back(std::move(sent->value()).value());
+    }
+    std::vector<int> answers;
+    for (auto& p : pending) answers.push_back((co_await p.recv()).value());
+    EXPECT_EQ(answers.back(), 42);
+    EXPECT_EQ(answers[answers.size() - 2], 40);
+  }());
+  std::lock_guard l(shared->m);
+  EXPECT_EQ(std::count(shared->handled.begin(), shared->handled.end(), 41), 0);
+}
+
 TEST_F(ActorRuntime, AsksWaitingForRoomAreAnsweredInTurn) {
   auto got = run(wait_for_room(start(), gate, false));
   EXPECT_TRUE(got.ask.ok() && got.ask.value() == 40);

@@ -123,21 +123,29 @@ TEST(Answers, ValuesForAReceiverThatLeftAreDropped) {
   EXPECT_FALSE(own.send(2));
 }
 
+// The first of two parked waits leaves before the second, and a third wait parks in
+// the place it left.
 TEST(Answers, OneFillWakesEveryParkedWait) {
   Runtime rt(2);
   auto [tx, rx] = actor::answers<int>(3);
   auto first = asio::co_spawn(rt.executor(), rx.recv_unless_expired(0), asio::use_future);
+  std::this_thread::sleep_for(10ms);
   auto last = asio::co_spawn(rt.executor(), rx.recv_unless_expired(2), asio::use_future);
   std::this_thread::sleep_for(10ms);
   {
     auto fill = tx.fill();
-    fill.send(2, 3);
     fill.send(0, 1);
+    fill.send(2, 3);
   }
   ASSERT_EQ(first.wait_for(5s), std::future_status::ready);
   ASSERT_EQ(last.wait_for(5s), std::future_status::ready);
   EXPECT_EQ(shown(first.get()), "1");
   EXPECT_EQ(shown(last.get()), "3");
+  auto middle = asio::co_spawn(rt.executor(), rx.recv_unless_expired(1), asio::use_future);
+  std::this_thread::sleep_for(10ms);
+  tx.fill().send(1, 2);
+  ASSERT_EQ(middle.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(shown(middle.get()), "2");
 }
 
 TEST(Answers, ACancelledWaitThrowsAndTheSlotCanStillBeRead) {

@@ -10,6 +10,7 @@
 #include <boost/system/error_code.hpp>
 
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace tovrin::actor {
@@ -21,8 +22,25 @@ namespace tovrin::actor::detail {
 class Waiter {
  public:
   template <class Handler>
+    requires(!std::is_same_v<std::remove_cvref_t<Handler>, Waiter>)
   explicit Waiter(Handler&& handler)
       : executor_(asio::get_associated_executor(handler)), handler_(std::forward<Handler>(handler)) {}
+
+  Waiter(Waiter&&) noexcept = default;
+  Waiter(const Waiter&) = delete;
+  Waiter& operator=(const Waiter&) = delete;
+
+  // Asio's own move assignment of a type-erased handler (1.81) wraps its source in
+  // one more handler, which wraps it again, without end; so the handlers are swapped
+  // here, and the one this waiter held goes with `dropped`.
+  Waiter& operator=(Waiter&& other) noexcept {
+    if (this == &other) return *this;
+    asio::any_completion_handler<void(boost::system::error_code)> dropped;
+    dropped.swap(handler_);
+    handler_.swap(other.handler_);
+    executor_ = std::move(other.executor_);
+    return *this;
+  }
 
   // Completes the wait on the handler's own executor: at once on this thread when that
   // executor belongs to this worker and is free or already running here (no hand-off
