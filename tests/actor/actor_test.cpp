@@ -178,14 +178,22 @@ TEST_F(ActorRuntime, AHandlerThatWaitsKeepsTheNextMessageOut) {
   EXPECT_EQ(shared->handled, (std::vector<int>{0, 1, 2, 3, 4, 99, 100}));
 }
 
+// Gets the actor stuck at the gate on Slow{`slow`} and fills its mailbox with the
+// sixteen requests Echo{`first`}, Echo{`first` + 1}, ...; their receivers, Slow's first.
+asio::awaitable<std::vector<actor::OneshotReceiver<int>>> fill_mailbox(actor::Address<Probe> addr, int slow,
+                                                                       int first) {
+  std::vector<actor::OneshotReceiver<int>> pending;
+  pending.push_back((co_await addr.send(Slow{slow})).value());
+  co_await sleep_for(20ms);
+  for (int i = first; i < first + 16; ++i) pending.push_back((co_await addr.send(Echo{i})).value());
+  co_return pending;
+}
+
 TEST_F(ActorRuntime, RequestsBeyondTheMailboxWaitForRoomOneWayMessagesDoNot) {
   auto addr = start();
   run([&]() -> asio::awaitable<void> {
-    std::vector<actor::OneshotReceiver<int>> pending;
     // The first request is taken by the handler, which waits at the gate.
-    pending.push_back((co_await addr.send(Slow{0})).value());
-    co_await sleep_for(20ms);
-    for (int i = 1; i <= 16; ++i) pending.push_back((co_await addr.send(Echo{i})).value());
+    auto pending = co_await fill_mailbox(addr, 0, 1);
     // The mailbox is full: a further send waits until a place frees.
     auto extra = co_await within(addr.send(Echo{17}), 50ms);
     EXPECT_FALSE(extra.has_value());
@@ -213,10 +221,7 @@ TEST_F(ActorRuntime, AskUntilGivesUpAtTheDeadlineWhereverItWaits) {
     EXPECT_FALSE(stuck.has_value());
 
     // Waiting for room: the message is dropped unhandled.
-    std::vector<actor::OneshotReceiver<int>> pending;
-    pending.push_back((co_await addr.send(Slow{2})).value());
-    co_await sleep_for(20ms);
-    for (int i = 10; i < 26; ++i) pending.push_back((co_await addr.send(Echo{i})).value());
+    auto pending = co_await fill_mailbox(addr, 2, 10);
     const auto started = Clock::now();
     auto no_room = co_await addr.ask_until(Echo{99}, started + 50ms);
     EXPECT_FALSE(no_room.has_value());
@@ -272,10 +277,7 @@ struct RoomWaits {
 // With the actor stuck at the gate and its mailbox full, an ask and an ask_until that
 // wait for room; then the actor is stopped (or not) and the gate opens.
 asio::awaitable<RoomWaits> wait_for_room(actor::Address<Probe> addr, std::shared_ptr<Gate> gate, bool stop) {
-  std::vector<actor::OneshotReceiver<int>> pending;
-  pending.push_back((co_await addr.send(Slow{0})).value());
-  co_await sleep_for(20ms);
-  for (int i = 1; i <= 16; ++i) pending.push_back((co_await addr.send(Echo{i})).value());
+  auto pending = co_await fill_mailbox(addr, 0, 1);
   auto ex = co_await asio::this_coro::executor;
   auto waiting = start_now(ex, addr.ask(Echo{40}));
   auto waiting_until = start_now(ex, addr.ask_until(Echo{41}, Clock::now() + 5s));
@@ -297,10 +299,7 @@ asio::awaitable<RoomWaits> wait_for_room(actor::Address<Probe> addr, std::shared
 TEST_F(ActorRuntime, ASenderThatStopsWaitingForRoomBetweenOthersLeavesThemWaiting) {
   auto addr = start();
   run([&]() -> asio::awaitable<void> {
-    std::vector<actor::OneshotReceiver<int>> pending;
-    pending.push_back((co_await addr.send(Slow{0})).value());
-    co_await sleep_for(20ms);
-    for (int i = 1; i <= 16; ++i) pending.push_back((co_await addr.send(Echo{i})).value());
+    auto pending = co_await fill_mailbox(addr, 0, 1);
     auto ex = co_await asio::this_coro::executor;
     auto before = start_now(ex, addr.send(Echo{40}));
     co_await sleep_for(10ms);
