@@ -202,34 +202,36 @@ class AnswersSender {
   // Answers several slots under one lock; their waiters wake when the Fill ends.
   class Fill {
    public:
-    explicit Fill(State& s) : state_(s), lock_(s.mutex) {}
+    explicit Fill(State* s) : state_(s) {
+      if (state_ != nullptr) lock_ = std::unique_lock(state_->mutex);
+    }
     Fill(const Fill&) = delete;
     Fill& operator=(const Fill&) = delete;
     ~Fill() {
-      lock_.unlock();
+      if (lock_.owns_lock()) lock_.unlock();
       State::wake(ready_);
     }
 
     // Delivers slot `index`'s value, once and only while the batch still holds it;
     // false when the value is dropped.
     bool send(std::size_t index, T value) {
-      if (state_.slots[index].holder != State::Holder::Batch) return false;
-      return state_.settle(index, std::optional<T>(std::move(value)), ready_);
+      if (state_ == nullptr || index >= state_->slots.size()) return false;
+      if (state_->slots[index].holder != State::Holder::Batch) return false;
+      return state_->settle(index, std::optional<T>(std::move(value)), ready_);
     }
 
    private:
-    State& state_;
+    State* state_;
     std::unique_lock<std::mutex> lock_;
     typename State::Ready ready_;
   };
 
-  // Needs a batch (a sender made by `answers`).
-  Fill fill() { return Fill(*state_); }
+  Fill fill() { return Fill(state_.get()); }
 
   // Hands slot `index` to a sender of its own; an empty sender when the batch no
   // longer holds it.
   AnswerSender<T> take(std::size_t index) {
-    if (!state_) return {};
+    if (!state_ || index >= state_->slots.size()) return {};
     std::lock_guard lock(state_->mutex);
     auto& slot = state_->slots[index];
     if (slot.holder != State::Holder::Batch) return {};

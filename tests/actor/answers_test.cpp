@@ -109,6 +109,12 @@ TEST(Answers, ASlotTakesOneValueAndOneSender) {
   EXPECT_FALSE(tx.fill().send(1, 3));
   EXPECT_FALSE(again.send(4));
   EXPECT_TRUE(own.send(5));
+  // A slot beyond the batch, and a sender without a batch, take nothing.
+  EXPECT_FALSE(tx.fill().send(2, 6));
+  EXPECT_FALSE(tx.take(2).send(7));
+  Sender none;
+  EXPECT_FALSE(none.fill().send(0, 8));
+  EXPECT_FALSE(none.take(0).send(9));
   Runtime rt(1);
   EXPECT_EQ(shown(test::run_sync(rt, rx.recv_unless_expired(0))), "1");
   EXPECT_EQ(shown(test::run_sync(rt, rx.recv_unless_expired(1))), "5");

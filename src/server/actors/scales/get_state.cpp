@@ -81,7 +81,8 @@ asio::awaitable<GetState::Reply> ScalesManager::handle(GetState msg) {
   }
   auto reading = co_await device_reading(msg.id);
   if (!reading) co_return fail(std::move(reading).error());
-  asio::co_spawn(runtime_executor(), relay(std::move(reading).value(), std::move(tx), source.value().use_absolute_value),
+  const bool use_absolute_value = source.value().use_absolute_value;
+  asio::co_spawn(runtime_executor(), relay(std::move(reading).value(), std::move(tx), use_absolute_value),
                  asio::detached);
   co_return std::move(rx);
 }
