@@ -1,6 +1,7 @@
 """Shared helpers of the server benchmarks: the release build, the headless back end
 on a temporary configuration folder, the Node.js peer, wrk, and /proc figures."""
 
+import atexit
 import json
 import os
 import shutil
@@ -171,6 +172,7 @@ def wrk_script(body):
     f = tempfile.NamedTemporaryFile("w", suffix=".lua", delete=False)
     f.write("\n".join(lua) + "\n")
     f.close()
+    atexit.register(os.remove, f.name)
     return f.name
 
 
