@@ -9,6 +9,7 @@
 // (`take`). Dropping the batch's sender closes every slot it still holds.
 #pragma once
 
+#include "actor/detail/parked_receive.hpp"
 #include "actor/detail/waiter.hpp"
 #include "actor/errors.hpp"
 #include "report/result.hpp"
@@ -285,12 +286,9 @@ class AnswersReceiver {
     if (!state_ || index >= state_->slots.size()) co_return Out(fail(Report<RecvError>(RecvError::Closed)));
     if (auto v = state_->try_take(index)) co_return Out(std::move(*v));
     auto [ec] = co_await state_->async_wait(index, asio::as_tuple(asio::use_awaitable));
-    if (auto v = state_->try_take(index)) co_return Out(std::move(*v));
-    if (!ec) co_return Out(fail(Report<RecvError>(RecvError::Closed)));
-    // Cut short: by the expiry, or by the caller's own cancellation.
-    asio::cancellation_state cancel = co_await asio::this_coro::cancellation_state;
-    if (cancel.cancelled() != asio::cancellation_type::none) throw boost::system::system_error(ec);
-    co_return std::nullopt;
+    auto value = state_->try_take(index);
+    auto ended = co_await detail::after_parked_wait(value, ec);
+    co_return ended;
   }
 
   // A callable that expires the batch: every parked wait ends, and one that starts

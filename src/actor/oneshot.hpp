@@ -6,6 +6,7 @@
 // A receive that is cancelled while it waits throws, so the code after it never runs.
 #pragma once
 
+#include "actor/detail/parked_receive.hpp"
 #include "actor/detail/waiter.hpp"
 #include "actor/errors.hpp"
 #include "report/result.hpp"
@@ -215,12 +216,9 @@ class OneshotReceiver {
     if (!state_) co_return Out(fail(Report<RecvError>(RecvError::Closed)));
     if (auto v = try_take()) co_return Out(std::move(*v));
     auto [ec] = co_await state_->async_wait(asio::as_tuple(asio::use_awaitable));
-    if (auto v = try_take()) co_return Out(std::move(*v));
-    if (!ec) co_return Out(fail(Report<RecvError>(RecvError::Closed)));
-    // Cut short: by the expiry, or by the caller's own cancellation.
-    asio::cancellation_state state = co_await asio::this_coro::cancellation_state;
-    if (state.cancelled() != asio::cancellation_type::none) throw boost::system::system_error(ec);
-    co_return std::nullopt;
+    auto value = try_take();
+    auto ended = co_await detail::after_parked_wait(value, ec);
+    co_return ended;
   }
 
   // A callable that expires the channel for this receiver: a wait that is parked ends,
