@@ -1,5 +1,7 @@
 #include "app/single_instance.hpp"
 
+#include "platform/port_reuse.hpp"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -17,8 +19,10 @@ namespace {
 
 constexpr int kBacklog = 128;
 
-Report<ProbeError> port_in_use(int error) {
+Report<ProbeError> port_in_use(std::uint16_t port, int error) {
   return Report<ProbeError>(ProbeError::PortInUse,
+                            "Port " + std::to_string(port) +
+                                " seems to be in use. Probably another instance of Tovrin One is already running.",
                             std::make_shared<const ReportFrame>(ReportFrame{
                                 std::generic_category().message(error), "io", nullptr}));
 }
@@ -26,19 +30,19 @@ Report<ProbeError> port_in_use(int error) {
 }  // namespace
 
 Result<Unit, Report<ProbeError>> probe_port(std::uint16_t port) {
-  // The bare socket calls: no option may be set before the bind.
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return fail(port_in_use(errno));
+  if (fd < 0) return fail(port_in_use(port, errno));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_ANY);
-  int error = 0;
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, kBacklog) != 0) {
+  int error = platform::allow_rebind_over_closed_connections(fd).value();
+  if (error == 0 &&
+      (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, kBacklog) != 0)) {
     error = errno;
   }
   ::close(fd);
-  if (error != 0) return fail(port_in_use(error));
+  if (error != 0) return fail(port_in_use(port, error));
   return Unit{};
 }
 

@@ -17,8 +17,9 @@ constexpr std::string_view message(ProbeError) {
 }
 constexpr std::string_view debug_name(ProbeError) { return "PortInUse"; }
 
-// A plain blocking bind and listen (backlog 128, no address reuse) on 0.0.0.0:`port`,
-// closed at once. The cause of a failure carries the system's reason.
+// A blocking bind and listen (backlog 128) on 0.0.0.0:`port`, closed at once. The
+// socket may bind over connections that a quit instance left behind, never beside a
+// live listener. The failure's text names `port`; its cause carries the system's reason.
 Result<Unit, Report<ProbeError>> probe_port(std::uint16_t port);
 
 }  // namespace tovrin::app

@@ -1,5 +1,6 @@
 #include "server/server/listener.hpp"
 
+#include "platform/port_reuse.hpp"
 #include "runtime/timeout.hpp"
 #include "server/server/connection.hpp"
 
@@ -24,9 +25,13 @@ Result<tcp::acceptor, ServerReport> bind_listener(asio::any_io_executor ex, std:
   tcp::acceptor acceptor(ex);
   boost::system::error_code ec;
   acceptor.open(endpoint.protocol(), ec);
-  // Lets a new run listen while connections of an earlier one linger in TIME_WAIT; on
-  // this platform it never lets two listeners share the port.
-  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  // Lets a new run listen while connections of an earlier one (or of a quit instance)
+  // linger; never lets two listeners share the port.
+  if (!ec) {
+    if (const std::error_code reuse = platform::allow_rebind_over_closed_connections(acceptor.native_handle())) {
+      ec.assign(reuse.value(), boost::system::generic_category());
+    }
+  }
   if (!ec) acceptor.bind(endpoint, ec);
   if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) {
