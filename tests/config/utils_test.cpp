@@ -1,6 +1,7 @@
 #include "chain.hpp"
 #include "fixtures.hpp"
 #include "runtime/runtime.hpp"
+#include "server/actors/config/file_read.hpp"
 #include "server/actors/config/reader.hpp"
 #include "server/actors/config/utils.hpp"
 #include "server/actors/config/writer.hpp"
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace tovrin {
 namespace {
@@ -99,6 +101,32 @@ TEST_F(ConfigFileTest, AFolderWhereTheFileShouldBeFailsToOpen) {
   ASSERT_FALSE(loaded.ok());
   EXPECT_EQ(loaded.error().kind(), LoadConfigError::UnableToOpenConfigFile);
   EXPECT_EQ(test::contexts(loaded.error()), Strings{"Unable to open config file"});
+}
+
+// What is not a regular file, or is far larger than any configuration, is refused as
+// unreadable instead of blocking the start or being read without end.
+TEST_F(ConfigFileTest, AFileThatIsNotRegularOrIsTooLargeIsRefusedAsUnreadable) {
+  fs::create_directories(path.parent_path());
+  const struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string cause;
+  } cases[] = {
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
+      {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", path); }, "not a regular file"},
+      {"oversized", [&] { write_file(path, ""); fs::resize_file(path, kMaxConfigFileSize + 1); },
+       "larger than " + std::to_string(kMaxConfigFileSize) + " bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(path);
+    c.make();
+    auto loaded = load();
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error().kind(), LoadConfigError::UnableToLoadConfig);
+    EXPECT_EQ(test::contexts(loaded.error()), (Strings{"Unable to load config", "Unable to read config file"}));
+    EXPECT_EQ(test::messages(loaded.error()).back(), c.cause);
+  }
 }
 
 TEST_F(ConfigFileTest, AnExistenceCheckThatFailsIsReportedAsSuch) {

@@ -1,12 +1,12 @@
 #include "server/actors/config/utils.hpp"
 
 #include "server/actors/config/blocking.hpp"
+#include "server/actors/config/file_read.hpp"
 #include "server/actors/config/reader.hpp"
 #include "server/actors/config/writer.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -47,7 +47,9 @@ struct ExistingFile {
 // Opens the existing file for reading and writing (neither created nor truncated)
 // and reads it whole. Blocking.
 Result<ExistingFile, LoadReport> open_existing(const fs::path& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+  // Non-blocking, so that opening a FIFO or a device cannot stall; a file that is not
+  // regular is refused when it is read.
+  UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!fd) return fail(load_failure(LoadConfigError::UnableToOpenConfigFile, last_error()));
 
   // Writes replace the file where it really is, so a link to it stays a link.
@@ -57,20 +59,9 @@ Result<ExistingFile, LoadReport> open_existing(const fs::path& path) {
   auto folder = open_folder(folder_of(real));
   if (!folder) return fail(load_failure(LoadConfigError::UnableToOpenConfigFile, folder.error()));
 
-  std::string bytes;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char chunk[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(read_failure(ReadConfigError::UnableToReadFile, system_cause(last_error())));
-    }
-    if (n == 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(n));
-  }
-  return ExistingFile{ConfigFile(std::move(folder).value(), real.filename().string()), std::move(bytes)};
+  auto bytes = read_config_bytes(fd.get());
+  if (!bytes) return fail(read_failure(ReadConfigError::UnableToReadFile, std::move(bytes).error()));
+  return ExistingFile{ConfigFile(std::move(folder).value(), real.filename().string()), std::move(bytes).value()};
 }
 
 // Creates the folder of `path` and every missing folder above it. The file itself
