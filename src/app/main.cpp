@@ -6,12 +6,15 @@
 #include "app/supervisor.hpp"
 #include "app/test_settings.hpp"
 #include "platform/config_dir.hpp"
+#include "platform/descriptor_limit.hpp"
 #include "runtime/logging.hpp"
 #include "runtime/runtime.hpp"
 #include "server/server/run_server.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+
+#include <spdlog/spdlog.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +43,10 @@ int main() {
 
   init_logging();
   app::return_freed_memory(*runtime);
+  // Every client connection takes a descriptor.
+  if (const std::error_code ec = platform::raise_descriptor_limit()) {
+    spdlog::warn("unable to raise the open file limit: {}", ec.message());
+  }
 
   auto config_path = platform::config_file_path();
   if (!config_path) stop_process(config_path.error().to_string());
@@ -52,6 +59,9 @@ int main() {
   auto run = [port, rt = runtime.get()](std::filesystem::path path) {
     server::RunOptions options;
     options.port = port;
+    if (const auto timeout = app::request_timeout_for_tests()) {
+      options.serve.head_timeout = options.serve.body_timeout = options.serve.idle_timeout = *timeout;
+    }
     // The actors stay together on the worker that runs the server (an exchange between
     // them never leaves that thread); the connections take the other workers in turn.
     options.serve.connection_executor = [rt](const boost::asio::any_io_executor& listener) {

@@ -34,4 +34,10 @@ std::uint16_t api_port_for_tests(std::uint16_t fixed) {
   return port;
 }
 
+std::optional<std::chrono::milliseconds> request_timeout_for_tests() {
+  std::uint32_t ms = 0;
+  if (!read_number("TOVRIN_TEST_REQUEST_TIMEOUT_MS", ms) || ms == 0) return std::nullopt;
+  return std::chrono::milliseconds(ms);
+}
+
 }  // namespace tovrin::app

@@ -1,9 +1,13 @@
 // HTTP/2 with prior knowledge (h2c), driven by curl.
+#include "server/server/limits.hpp"
 #include "server/server/playground.hpp"
+#include "support/h2_client.hpp"
 #include "support/subprocess.hpp"
 #include "support/test_server.hpp"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 namespace tovrin::test {
 namespace {
@@ -75,6 +79,69 @@ TEST_F(Http2Test, BodyOverTheLimitGets413) {
   const Finished done = run_command(
       {"curl", "-s", "--http2-prior-knowledge", "-w", "\\n%{response_code}", "-d", big, url("/graphql")});
   EXPECT_EQ(done.out, "Request body is too large\n413");
+}
+
+// The raw client needs no curl.
+class Http2LimitsTest : public ::testing::Test {
+ protected:
+  static server::ServeOptions small_limits() {
+    using namespace std::chrono_literals;
+    server::ServeOptions options;
+    options.body_limit = 4096;
+    options.http2_buffered_body_limit = 16 * 1024;
+    options.head_timeout = options.body_timeout = 200ms;
+    return options;
+  }
+  static long peak_rss_kib() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  }
+
+  TestServer server_{small_limits()};
+};
+
+TEST_F(Http2LimitsTest, AHeaderBlockThatExpandsThroughHpackIsRefusedWithinTheListLimit) {
+  using namespace std::chrono_literals;
+  H2Client client(server_.port());
+  ASSERT_TRUE(client.run_until([&] { return client.remote_setting(NGHTTP2_SETTINGS_MAX_HEADER_LIST_SIZE) != 0xffffffffu; }, 5s));
+  EXPECT_EQ(client.remote_setting(NGHTTP2_SETTINGS_MAX_HEADER_LIST_SIZE), server::kHttp2MaxHeaderListSize);
+  EXPECT_EQ(client.remote_setting(NGHTTP2_SETTINGS_MAX_CONCURRENT_STREAMS), server::kHttp2MaxConcurrentStreams);
+
+  // One 3000-byte field, indexed once and then referred to 20 000 times: about 20 KB
+  // on the wire, 60 MB once decoded.
+  const std::string value(3000, 'x');
+  const std::vector<H2Client::Header> bloated(20000, {"x-filler", value});
+  const long before = peak_rss_kib();
+  const std::int32_t id = client.post(bloated, 0, true);
+  ASSERT_TRUE(client.run_until([&] { return client.closed.contains(id); }, 10s));
+  EXPECT_FALSE(client.status.contains(id));  // reset, never answered
+  EXPECT_NE(client.closed[id], NGHTTP2_NO_ERROR);
+  EXPECT_LT(peak_rss_kib() - before, 30 * 1024);
+
+  // The connection goes on serving.
+  const std::int32_t next = client.post({{"content-type", "application/json"}}, 0, true);
+  ASSERT_TRUE(client.run_until([&] { return client.closed.contains(next); }, 5s));
+  EXPECT_EQ(client.status[next], "400");
+}
+
+TEST_F(Http2LimitsTest, StreamsHoardingBodiesAreRefusedPastTheConnectionShareAndTimeOut) {
+  using namespace std::chrono_literals;
+  H2Client client(server_.port());
+  // Ten streams of 4000 bytes each that never end: four fit in the connection's 16 KiB.
+  std::vector<std::int32_t> ids;
+  for (int i = 0; i < 10; ++i) ids.push_back(client.post({}, 4000, false));
+  ASSERT_TRUE(client.run_until([&] { return client.closed.size() == ids.size(); }, 10s))
+      << client.closed.size() << " of " << ids.size() << " streams ended";
+  int refused = 0;
+  int timed_out = 0;
+  for (const std::int32_t id : ids) {
+    if (client.closed[id] == NGHTTP2_REFUSED_STREAM) ++refused;
+    if (client.closed[id] == NGHTTP2_CANCEL) ++timed_out;
+  }
+  EXPECT_EQ(refused, 6);
+  EXPECT_EQ(timed_out, 4);
+  EXPECT_FALSE(client.connection_ended);
 }
 
 }  // namespace

@@ -19,6 +19,9 @@ asio::awaitable<void> serve_connection(asio::ip::tcp::socket socket, std::shared
                                        ServeOptions options) {
   beast::tcp_stream stream(std::move(socket));
   beast::flat_buffer buffer;
+  // The head of the first request must come in time; a connection that sends nothing
+  // is closed then.
+  stream.expires_after(options.head_timeout);
   // Read until the first bytes either are the HTTP/2 preface or cannot be.
   for (;;) {
     const std::string_view seen(static_cast<const char*>(buffer.data().data()), buffer.size());

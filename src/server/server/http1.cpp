@@ -4,6 +4,7 @@
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/error.hpp>
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/error.hpp>
@@ -34,6 +35,7 @@ constexpr std::chrono::seconds kLingerTime{2};
 // Answers, stops sending, and drains what the client still sends (bounded in time).
 asio::awaitable<void> answer_and_close(beast::tcp_stream& stream, HttpResponse res) {
   res.keep_alive(false);
+  stream.expires_after(kLingerTime);
   auto [ec, n] = co_await http::async_write(stream, res, kTuple);
   if (ec) co_return;
   boost::system::error_code ignored;
@@ -58,7 +60,9 @@ bool expects_continue(const http::request_parser<http::string_body>& parser) {
 
 asio::awaitable<void> serve_http1(beast::tcp_stream stream, beast::flat_buffer buffer,
                                   std::shared_ptr<const Routes> routes, const ServeOptions& options) {
-  for (;;) {
+  // The first head's time began with the connection.
+  for (bool first = true;; first = false) {
+    if (!first) stream.expires_after(options.idle_timeout);
     http::request_parser<http::string_body> parser;
     parser.header_limit(kHeaderLimit);
     parser.body_limit(options.body_limit);
@@ -74,14 +78,17 @@ asio::awaitable<void> serve_http1(beast::tcp_stream stream, beast::flat_buffer b
       co_return;
     }
     if (header_ec) {
-      // A closed connection ends quietly; a garbled one gets a last answer.
+      // A closed connection, or one whose head did not come in time, ends quietly; a
+      // garbled one gets a last answer.
       if (header_ec != http::error::end_of_stream && header_ec != asio::error::eof &&
+          header_ec != beast::error::timeout &&
           header_ec != asio::error::connection_reset && header_ec != asio::error::operation_aborted) {
         co_await answer_and_close(stream, text_response(http::status::bad_request, "Malformed HTTP request"));
         co_return;
       }
       break;
     }
+    stream.expires_after(options.body_timeout);
     if (expects_continue(parser) && !parser.is_done()) {
       http::response<http::empty_body> proceed(http::status::continue_, 11);
       auto [ec, n] = co_await http::async_write(stream, proceed, kTuple);
@@ -97,6 +104,7 @@ asio::awaitable<void> serve_http1(beast::tcp_stream stream, beast::flat_buffer b
     HttpRequest req = parser.release();
     const bool keep_alive = req.keep_alive();
     const bool head = req.method() == http::verb::head;
+    stream.expires_never();  // answering takes what it takes
     RouteOutcome outcome = co_await routes->handle(req);
     if (std::holds_alternative<WebSocketUpgrade>(outcome)) {
       co_await serve_graphql_ws(std::move(stream), std::move(req), routes->service(), options);
@@ -110,6 +118,7 @@ asio::awaitable<void> serve_http1(beast::tcp_stream stream, beast::flat_buffer b
       res.body().clear();
       res.content_length(length);
     }
+    stream.expires_after(options.write_timeout);
     auto [write_ec, write_n] = co_await http::async_write(stream, res, kTuple);
     if (write_ec || !keep_alive) break;
   }

@@ -13,6 +13,8 @@
 #include <nghttp2/nghttp2.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <array>
 #include <cstring>
 #include <string>
@@ -27,14 +29,19 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 constexpr auto kTuple = asio::as_tuple(asio::use_awaitable);
 
-constexpr std::uint32_t kMaxConcurrentStreams = 100;
 // Output gathered from the session before it is written.
 constexpr std::size_t kWriteChunk = 64 * 1024;
 
+using Clock = std::chrono::steady_clock;
+
 struct Stream {
   HttpRequest request;
+  Clock::time_point opened = Clock::now();
+  std::size_t header_bytes = 0;
   std::size_t body_size = 0;
   bool dispatched = false;
+  // When the answer was handed to the session; unset before.
+  std::optional<Clock::time_point> answered;
   std::string response_body;
   std::size_t sent = 0;
 };
@@ -56,7 +63,9 @@ class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(beast::tcp_stream stream, std::shared_ptr<const Routes> routes, const ServeOptions& options)
       : stream_(std::move(stream)), routes_(std::move(routes)), body_limit_(options.body_limit),
-        wake_(stream_.get_executor()) {
+        options_(options), wake_(stream_.get_executor()), watchdog_(stream_.get_executor()) {
+    // The session keeps its own time limits (see watch()).
+    stream_.expires_never();
     nghttp2_session_callbacks* callbacks = nullptr;
     nghttp2_session_callbacks_new(&callbacks);
     nghttp2_session_callbacks_set_on_begin_headers_callback(callbacks, &Session::on_begin_headers);
@@ -73,9 +82,12 @@ class Session : public std::enable_shared_from_this<Session> {
   Session& operator=(const Session&) = delete;
 
   asio::awaitable<void> run(beast::flat_buffer buffer) {
-    const nghttp2_settings_entry settings[] = {{NGHTTP2_SETTINGS_MAX_CONCURRENT_STREAMS, kMaxConcurrentStreams}};
-    nghttp2_submit_settings(session_, NGHTTP2_FLAG_NONE, settings, 1);
+    const nghttp2_settings_entry settings[] = {
+        {NGHTTP2_SETTINGS_MAX_CONCURRENT_STREAMS, kHttp2MaxConcurrentStreams},
+        {NGHTTP2_SETTINGS_MAX_HEADER_LIST_SIZE, kHttp2MaxHeaderListSize}};
+    nghttp2_submit_settings(session_, NGHTTP2_FLAG_NONE, settings, std::size(settings));
     asio::co_spawn(stream_.get_executor(), write_loop(shared_from_this()), asio::detached);
+    asio::co_spawn(stream_.get_executor(), watch(shared_from_this()), asio::detached);
     if (!feed(static_cast<const std::uint8_t*>(buffer.data().data()), buffer.size())) {
       end();
       co_return;
@@ -111,7 +123,9 @@ class Session : public std::enable_shared_from_this<Session> {
         out.append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(n));
       }
       if (!out.empty()) {
+        writing_since_ = Clock::now();
         auto [ec, n] = co_await asio::async_write(stream_, asio::buffer(out), kTuple);
+        writing_since_.reset();
         if (ec) {
           end();
           co_return;
@@ -129,10 +143,52 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void wake() { wake_.cancel(); }
 
+  // Ends what has held the connection too long: a write the client does not read, a
+  // connection without streams past the idle time, a request that does not finish, an
+  // answer the client does not take.
+  asio::awaitable<void> watch([[maybe_unused]] std::shared_ptr<Session> self) {
+    const auto shortest = std::min({options_.head_timeout + options_.body_timeout, options_.idle_timeout,
+                                    options_.write_timeout});
+    const auto tick = std::clamp<Clock::duration>(shortest / 4, std::chrono::milliseconds(10), std::chrono::seconds(1));
+    while (!ended_) {
+      watchdog_.expires_after(tick);
+      co_await watchdog_.async_wait(kTuple);
+      if (ended_) co_return;
+      const auto now = Clock::now();
+      if (writing_since_ && now - *writing_since_ > options_.write_timeout) {
+        end();
+        co_return;
+      }
+      if (streams_.empty() && now - idle_since_ > options_.idle_timeout) {
+        nghttp2_session_terminate_session(session_, NGHTTP2_NO_ERROR);
+        wake();
+        continue;
+      }
+      for (auto& [id, stream] : streams_) {
+        const bool unfinished = !stream.dispatched && now - stream.opened > options_.head_timeout + options_.body_timeout;
+        const bool untaken = stream.answered && now - *stream.answered > options_.write_timeout;
+        if (unfinished || untaken) {
+          drop_body(stream);
+          stream.dispatched = true;
+          nghttp2_submit_rst_stream(session_, NGHTTP2_FLAG_NONE, id, NGHTTP2_CANCEL);
+          wake();
+        }
+      }
+    }
+  }
+
+  // Forgets a stream's buffered request body.
+  void drop_body(Stream& stream) {
+    buffered_ -= stream.request.body().size();
+    stream.request.body().clear();
+    stream.request.body().shrink_to_fit();
+  }
+
   void end() {
     if (ended_) return;
     ended_ = true;
     wake();
+    watchdog_.cancel();
     boost::system::error_code ignored;
     stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     stream_.socket().close(ignored);
@@ -145,6 +201,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void dispatch(std::int32_t id, Stream& stream) {
     stream.dispatched = true;
+    buffered_ -= stream.request.body().size();
     asio::co_spawn(stream_.get_executor(), answer(shared_from_this(), id, std::move(stream.request)), asio::detached);
   }
 
@@ -167,6 +224,7 @@ class Session : public std::enable_shared_from_this<Session> {
     if (stream == nullptr) return;  // reset by the client meanwhile
     stream->response_body = std::move(res.body());
     stream->sent = 0;
+    stream->answered = Clock::now();
 
     std::vector<std::string> names;
     std::vector<std::string> values;
@@ -204,6 +262,9 @@ class Session : public std::enable_shared_from_this<Session> {
     if (frame->hd.type != NGHTTP2_HEADERS || frame->headers.cat != NGHTTP2_HCAT_REQUEST) return 0;
     Stream* stream = of(user_data).find(frame->hd.stream_id);
     if (stream == nullptr) return 0;
+    // Counted as SETTINGS_MAX_HEADER_LIST_SIZE counts; past it the stream is reset.
+    stream->header_bytes += name_len + value_len + 32;
+    if (stream->header_bytes > kHttp2MaxHeaderListSize) return NGHTTP2_ERR_TEMPORAL_CALLBACK_FAILURE;
     const std::string_view name(reinterpret_cast<const char*>(name_data), name_len);
     const std::string_view value(reinterpret_cast<const char*>(value_data), value_len);
     HttpRequest& req = stream->request;
@@ -229,10 +290,19 @@ class Session : public std::enable_shared_from_this<Session> {
       // Answered at once; the rest of the body is dropped as it arrives. (No reset
       // after the answer: curl 7.88 then loses the answer.)
       stream->dispatched = true;
-      stream->request.body().clear();
+      self.drop_body(*stream);
       self.respond(id, text_response(http::status::payload_too_large, "Request body is too large"));
       return 0;
     }
+    if (self.buffered_ + len > self.options_.http2_buffered_body_limit) {
+      // The connection's unfinished streams hold their share already: this one is
+      // refused (the client may send it again later).
+      stream->dispatched = true;
+      self.drop_body(*stream);
+      nghttp2_submit_rst_stream(self.session_, NGHTTP2_FLAG_NONE, id, NGHTTP2_REFUSED_STREAM);
+      return 0;
+    }
+    self.buffered_ += len;
     stream->request.body().append(reinterpret_cast<const char*>(data), len);
     return 0;
   }
@@ -247,7 +317,10 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   static int on_stream_close(nghttp2_session*, std::int32_t id, std::uint32_t, void* user_data) {
-    of(user_data).streams_.erase(id);
+    Session& self = of(user_data);
+    if (Stream* stream = self.find(id); stream != nullptr && !stream->dispatched) self.drop_body(*stream);
+    self.streams_.erase(id);
+    if (self.streams_.empty()) self.idle_since_ = Clock::now();
     return 0;
   }
 
@@ -265,7 +338,13 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::tcp_stream stream_;
   std::shared_ptr<const Routes> routes_;
   std::size_t body_limit_;
+  ServeOptions options_;
   asio::steady_timer wake_;
+  asio::steady_timer watchdog_;
+  // Request body bytes held by streams not yet answered.
+  std::size_t buffered_ = 0;
+  Clock::time_point idle_since_ = Clock::now();
+  std::optional<Clock::time_point> writing_since_;
   nghttp2_session* session_ = nullptr;
   std::unordered_map<std::int32_t, Stream> streams_;
   bool ended_ = false;
