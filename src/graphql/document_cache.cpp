@@ -5,9 +5,10 @@
 
 namespace tovrin::graphql {
 
-std::shared_ptr<const PreparedDocument> prepare_document(std::string_view query, const Schema& schema) {
+std::shared_ptr<const PreparedDocument> prepare_document(std::string_view query, const Schema& schema,
+                                                         const ParseOptions& options) {
   auto prepared = std::make_shared<PreparedDocument>();
-  auto parsed = parse(query);
+  auto parsed = parse(query, options);
   if (!parsed) {
     prepared->errors.push_back(std::move(parsed).error());
     return prepared;
@@ -28,7 +29,7 @@ std::shared_ptr<const PreparedDocument> DocumentCache::get(std::string_view quer
     }
   }
   // Prepared outside the lock: other requests go on meanwhile.
-  auto prepared = prepare_document(query, schema);
+  auto prepared = prepare_document(query, schema, parse_options_);
   if (!cacheable) return prepared;
   std::lock_guard lock(mutex_);
   if (auto it = index_.find(query); it != index_.end()) return it->second->prepared;  // prepared twice at once

@@ -5,6 +5,7 @@
 
 #include "graphql/error.hpp"
 #include "graphql/language/ast.hpp"
+#include "graphql/language/parser.hpp"
 #include "graphql/schema/schema.hpp"
 
 #include <cstddef>
@@ -31,7 +32,8 @@ class DocumentCache {
   static constexpr std::size_t kMaxQueryLength = 64 * 1024;
 
   // `capacity` 0 keeps nothing.
-  explicit DocumentCache(std::size_t capacity = kDefaultCapacity) : capacity_(capacity) {}
+  explicit DocumentCache(std::size_t capacity = kDefaultCapacity, ParseOptions parse_options = {})
+      : capacity_(capacity), parse_options_(parse_options) {}
 
   // The prepared document for `query`: from the cache, or parsed and validated now.
   std::shared_ptr<const PreparedDocument> get(std::string_view query, const Schema& schema);
@@ -46,12 +48,14 @@ class DocumentCache {
   };
 
   std::size_t capacity_;
+  ParseOptions parse_options_;
   mutable std::mutex mutex_;
   std::list<Entry> entries_;  // most recently used first
   std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;
 };
 
 // Parses and validates `query` without any cache.
-std::shared_ptr<const PreparedDocument> prepare_document(std::string_view query, const Schema& schema);
+std::shared_ptr<const PreparedDocument> prepare_document(std::string_view query, const Schema& schema,
+                                                         const ParseOptions& options = {});
 
 }  // namespace tovrin::graphql

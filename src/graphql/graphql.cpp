@@ -165,10 +165,10 @@ asio::awaitable<std::optional<Response>> ResponseStream::next() {
   co_return from_result(std::move(result));
 }
 
-Engine::Engine(std::shared_ptr<const Schema> schema, std::size_t cache_capacity)
-    : schema_(std::move(schema)), cache_(cache_capacity) {}
+Engine::Engine(std::shared_ptr<const Schema> schema, std::size_t cache_capacity, OperationLimits limits)
+    : schema_(std::move(schema)), limits_(limits), cache_(cache_capacity, ParseOptions{.max_tokens = limits.max_tokens}) {}
 
-asio::awaitable<Response> Engine::execute(Request request, RequestContext context) const {
+asio::awaitable<Response> Engine::execute(Request request, RequestContext context, Budget* budget) const {
   auto ready = get_ready(*schema_, cache_, request);
   if (!ready) co_return std::move(ready).error();
   if (ready->operation->operation == ast::OperationType::Subscription) {
@@ -177,8 +177,10 @@ asio::awaitable<Response> Engine::execute(Request request, RequestContext contex
   // The response's values live in one arena, held by the response.
   auto arena = std::make_shared<json::monotonic_resource>(kFirstArenaBlock);
   json::storage_ptr storage(arena.get());
+  Budget own(limits_);
   auto result = co_await execution::execute(*schema_, *ready->prepared->document, *ready->operation,
-                                            ready->variables, context, std::move(storage));
+                                            ready->variables, context, std::move(storage),
+                                            budget != nullptr ? budget : &own);
   Response response = from_result(std::move(result));
   response.arena = std::move(arena);
   co_return response;

@@ -108,10 +108,12 @@ class ResponseStream {
 
 class Engine {
  public:
-  explicit Engine(std::shared_ptr<const Schema> schema, std::size_t cache_capacity = DocumentCache::kDefaultCapacity);
+  explicit Engine(std::shared_ptr<const Schema> schema, std::size_t cache_capacity = DocumentCache::kDefaultCapacity,
+                  OperationLimits limits = {});
 
-  // Executes a query or mutation; a subscription is refused.
-  boost::asio::awaitable<Response> execute(Request request, RequestContext context) const;
+  // Executes a query or mutation; a subscription is refused. The operation spends
+  // `budget` (the operations of a batch share one), or one of its own.
+  boost::asio::awaitable<Response> execute(Request request, RequestContext context, Budget* budget = nullptr) const;
 
   // Starts any operation as a stream of responses; the error is the response to send
   // instead (refused before execution, or a subscription that could not start).
@@ -120,9 +122,11 @@ class Engine {
   const Schema& schema() const { return *schema_; }
   const std::shared_ptr<const Schema>& schema_ptr() const { return schema_; }
   DocumentCache& cache() const { return cache_; }
+  const OperationLimits& limits() const { return limits_; }
 
  private:
   std::shared_ptr<const Schema> schema_;
+  OperationLimits limits_;
   mutable DocumentCache cache_;
 };
 

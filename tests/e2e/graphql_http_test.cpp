@@ -1,10 +1,16 @@
 // GraphQL over HTTP/1.1 and HTTP/2 with the real schema and actors behind it.
 #include "support/backend.hpp"
+#include "support/http_client.hpp"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace tovrin::test {
 namespace {
@@ -118,6 +124,60 @@ TEST(GraphqlHttpTest, Http2PriorKnowledgeServesTheSameSchema) {
   EXPECT_EQ(numbers_as_double(json::parse(done.out.substr(0, split))),
             (json::object{{"data", {{"indexScales", json::array{listed(id, "Over h2", "KG", 2.25, 2.25)}}}}}))
       << done.out;
+}
+
+// 300 aliases over a fragment of 300 aliases, on 100 scales, would resolve nine million
+// fields: the operation stops at its budget with a clear error, and meanwhile another
+// client's `{ name }` is answered at once. A batch shares one budget.
+TEST(GraphqlHttpTest, AFieldMultiplyingQueryStopsAtItsBudgetWhileOthersAreServed) {
+  using namespace std::chrono_literals;
+  Backend backend;
+  std::string create = "mutation {";
+  for (int i = 0; i < 100; ++i) create += " c" + std::to_string(i) + ": createVirtualScales(name: \"S\") { id }";
+  ASSERT_EQ(backend.graphql(create + " }").status, 200);
+
+  std::string heavy = "{";
+  for (int i = 0; i < 300; ++i) heavy += " a" + std::to_string(i) + ": indexScales { ...F }";
+  heavy += " } fragment F on Scales {";
+  for (int i = 0; i < 300; ++i) heavy += " b" + std::to_string(i) + ": name";
+  heavy += " }";
+  const std::string over = "Operation exceeds its budget of 200000 resolved fields";
+
+  std::atomic<bool> done{false};
+  GraphqlAnswer answer;
+  std::thread client([&] {
+    answer = backend.graphql(heavy);
+    done = true;
+  });
+  HttpClient other(backend.port());
+  std::vector<std::chrono::steady_clock::duration> waits;
+  while (!done) {
+    const auto started = std::chrono::steady_clock::now();
+    const HttpAnswer name =
+        other.request("POST", "/graphql", {{"Content-Type", "application/json"}}, R"({"query":"{ name }"})");
+    if (!done) waits.push_back(std::chrono::steady_clock::now() - started);
+    EXPECT_EQ(name.status, 200);
+  }
+  client.join();
+  EXPECT_EQ(answer.status, 200);
+  const json::array& errors = answer.body.at("errors").as_array();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].at("message"), over);
+  ASSERT_FALSE(waits.empty());
+  EXPECT_LT(*std::max_element(waits.begin(), waits.end()), 100ms) << waits.size() << " answers";
+
+  // Two operations of a batch that each fit the budget alone, but not together.
+  std::string half = "{";
+  for (int i = 0; i < 120; ++i) half += " a" + std::to_string(i) + ": indexScales { ...F }";
+  half += " } fragment F on Scales {";
+  for (int i = 0; i < 10; ++i) half += " b" + std::to_string(i) + ": name";
+  half += " }";
+  EXPECT_FALSE(backend.graphql(half).body.as_object().contains("errors"));
+  const json::value one = json::object{{"query", half}};
+  const GraphqlAnswer batch = backend.post(json::serialize(json::array{one, one}));
+  ASSERT_TRUE(batch.body.is_array()) << batch.body;
+  EXPECT_FALSE(batch.body.as_array()[0].as_object().contains("errors"));
+  EXPECT_EQ(batch.body.as_array()[1].at("errors").as_array()[0].at("message"), over);
 }
 
 }  // namespace

@@ -82,10 +82,15 @@ struct Pending {
 
 class Exec {
  public:
-  Exec(Plan& plan, const RequestContext& context, json::storage_ptr storage, asio::any_io_executor base)
-      : plan_(plan), context_(context), storage_(std::move(storage)), base_(std::move(base)) {}
+  Exec(Plan& plan, const RequestContext& context, json::storage_ptr storage, asio::any_io_executor base,
+       Budget& budget)
+      : plan_(plan), context_(context), storage_(std::move(storage)), base_(std::move(base)), budget_(budget) {}
 
-  std::vector<GraphQLError> take_errors() { return std::move(errors_); }
+  std::vector<GraphQLError> take_errors() {
+    // A budget spent by the last value written is reported without a field.
+    if (budget_.spent() && !budget_reported_) errors_.push_back(GraphQLError{budget_.error(), {}, {}});
+    return std::move(errors_);
+  }
   const json::storage_ptr& storage() const { return storage_; }
 
   // Completes `fields` of `object` into `dest`, which becomes a JSON object.
@@ -98,6 +103,7 @@ class Exec {
       json::value& slot = out.emplace(cf.response_name, nullptr).first->value();
       const PathNode node = PathNode::field(path, cf.response_name);
       Completion c = execute_field(type, object, cf, node, slot);
+      if (budget_.spent()) return null_for(non_null, dest);  // the rest lies past the budget
       if (c.is_later()) {
         pending.add(std::move(c));
       } else if (c.status == Status::Propagate) {
@@ -128,8 +134,18 @@ class Exec {
   }
 
   Completion execute_field(const ObjectType& type, const ResolvedValue& object, CollectedField& cf,
-                           const PathNode& path, json::value& dest) {
+                           const PathNode& path, json::value& dest, bool charged = false) {
     const FieldDefinition* def = cf.definition;
+    if (!charged) {
+      switch (budget_.charge_field(cf.response_name)) {
+        case Budget::Charge::Ok: break;
+        case Budget::Charge::Yield: return Completion::of(after_yield(type, object, cf, save_path(&path), dest));
+        case Budget::Charge::Spent:
+          if (!budget_reported_) add_error(budget_.error(), cf, &path);
+          budget_reported_ = true;
+          return null_for(def != nullptr && def->type.is_non_null(), dest);
+      }
+    }
     if (def == nullptr) {
       add_error("Field `" + std::string(cf.node().name) + "` not found on type `" + type.name() + "`", cf, &path);
       return Completion::done();
@@ -194,6 +210,7 @@ class Exec {
       for (std::size_t i = 0; i < list.size(); ++i) {
         const PathNode node = PathNode::entry(&path, i);
         Completion c = complete_value(item_type, parent_type, cf, list[i], node, out[i]);
+        if (budget_.spent()) return null_for(non_null, dest);
         if (c.is_later()) {
           pending.add(std::move(c));
         } else if (c.status == Status::Propagate) {
@@ -212,6 +229,7 @@ class Exec {
             add_error(std::move(*fault), cf, &path);
             return null_for(non_null, dest);
           }
+          budget_.charge_value(dest);
           return Completion::done();
         }
         auto serialized = scalar.serialize(value, dest.storage());
@@ -220,6 +238,7 @@ class Exec {
           return null_for(non_null, dest);
         }
         dest = std::move(serialized).value();
+        budget_.charge_value(dest);
         return Completion::done();
       }
       case TypeKind::Enum: {
@@ -233,6 +252,7 @@ class Exec {
           return null_for(non_null, dest);
         }
         dest.emplace_string().assign(v->name);
+        budget_.charge_value(dest);
         return Completion::done();
       }
       case TypeKind::Object:
@@ -297,6 +317,16 @@ class Exec {
   }
 
  private:
+  // Resolves the field after the other work queued on this thread has had its turn.
+  asio::awaitable<Status> after_yield(const ObjectType& type, ResolvedValue object, CollectedField& cf,
+                                      SavedPath path, json::value& dest) {
+    co_await asio::post(strand(), asio::use_awaitable);
+    const PathNode node = PathNode::from(path);
+    Completion c = execute_field(type, object, cf, node, dest, /*charged=*/true);
+    if (c.is_later()) co_return co_await std::move(c.later);
+    co_return c.status;
+  }
+
   asio::awaitable<Status> later_field(TypeRef type, const ObjectType& parent_type, CollectedField& cf,
                                       FieldOutcome::Later op, [[maybe_unused]] ResolvedValue parent,
                                       SavedPath path, json::value& dest) {  // `parent` keeps the object alive
@@ -430,15 +460,18 @@ class Exec {
   asio::any_io_executor base_;
   std::optional<asio::any_io_executor> strand_;
   std::vector<GraphQLError> errors_;
+  Budget& budget_;
+  bool budget_reported_ = false;
 };
 
 }  // namespace
 
 asio::awaitable<ExecutionResult> execute(const Schema& schema, const ast::Document& document,
                                          const ast::OperationDefinition& operation, const VariableValues& variables,
-                                         const RequestContext& context, json::storage_ptr storage) {
+                                         const RequestContext& context, json::storage_ptr storage, Budget* budget) {
   Plan plan(schema, document, operation, variables);
-  Exec exec(plan, context, std::move(storage), co_await asio::this_coro::executor);
+  Budget own;
+  Exec exec(plan, context, std::move(storage), co_await asio::this_coro::executor, budget != nullptr ? *budget : own);
   ExecutionResult result;
   const ObjectType* root = operation.operation == ast::OperationType::Mutation ? schema.mutation_type()
                                                                                 : &schema.query_type();
@@ -494,7 +527,8 @@ asio::awaitable<std::optional<ExecutionResult>> SubscriptionStream::next() {
     st.source.reset();
     co_return std::nullopt;
   }
-  Exec exec(st.plan, st.context, {}, co_await asio::this_coro::executor);
+  Budget budget;
+  Exec exec(st.plan, st.context, {}, co_await asio::this_coro::executor, budget);
   CollectedField& cf = *st.field;
   const PathNode node = PathNode::field(nullptr, cf.response_name);
   const TypeRef& type = cf.definition->type;

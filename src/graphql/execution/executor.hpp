@@ -10,6 +10,7 @@
 #pragma once
 
 #include "graphql/error.hpp"
+#include "graphql/execution/budget.hpp"
 #include "graphql/language/ast.hpp"
 #include "graphql/schema/input_coercion.hpp"
 #include "graphql/schema/schema.hpp"
@@ -32,14 +33,15 @@ struct ExecutionResult {
 
 // Executes a query or mutation `operation` of `document` (already validated, variables
 // already coerced). Every argument must outlive the returned awaitable. The data is
-// allocated from `storage` (default: the global heap).
+// allocated from `storage` (default: the global heap). The operation spends `budget`
+// (default: a budget of its own with the default limits).
 boost::asio::awaitable<ExecutionResult> execute(const Schema& schema, const ast::Document& document,
                                                 const ast::OperationDefinition& operation,
                                                 const VariableValues& variables, const RequestContext& context,
-                                                boost::json::storage_ptr storage = {});
+                                                boost::json::storage_ptr storage = {}, Budget* budget = nullptr);
 
 // The response stream of a subscription operation: one result per event of the root
-// field's source stream. Destroying it drops the source stream.
+// field's source stream, each within a budget of its own. Destroying it drops the source stream.
 class SubscriptionStream {
  public:
   SubscriptionStream(SubscriptionStream&&) noexcept;

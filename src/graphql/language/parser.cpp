@@ -33,6 +33,9 @@ class Parser {
 
   bool advance() {
     if (error_) return false;
+    if (options_.max_tokens != 0 && ++tokens_ > options_.max_tokens) {
+      return fail_at(token(), "Document contains more than " + std::to_string(options_.max_tokens) + " tokens.");
+    }
     if (lexer_.advance()) return true;
     error_ = lexer_.error();
     return false;
@@ -538,6 +541,7 @@ class Parser {
   ast::Document& document_;
   const ParseOptions& options_;
   std::size_t depth_ = 0;
+  std::size_t tokens_ = 0;
   std::optional<GraphQLError> error_;
 };
 

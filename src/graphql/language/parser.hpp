@@ -16,6 +16,8 @@ struct ParseOptions {
   // Lists, objects and selection sets nested deeper than this are refused, so that no
   // input can exhaust the stack of the parser or of the passes that walk the tree.
   std::size_t max_depth = 256;
+  // Documents of more tokens are refused (0: no limit), before any pass over the tree.
+  std::size_t max_tokens = 0;
 };
 
 // Copies `source` into the returned Document; the argument need not outlive the call.

@@ -52,9 +52,10 @@ boost::asio::awaitable<HttpGraphqlReply> EngineService::execute(HttpGraphqlBody 
   std::vector<graphql::Response> responses;
   responses.reserve(body.requests.size());
   bool refused = false;
+  graphql::Budget budget(engine_.limits());  // shared by the requests of a batch
   for (auto& request : body.requests) {
     auto one = to_engine(std::move(request));
-    auto response = co_await engine_.execute(std::move(one), context());
+    auto response = co_await engine_.execute(std::move(one), context(), &budget);
     refused = refused || response.refused;
     responses.push_back(std::move(response));
   }
