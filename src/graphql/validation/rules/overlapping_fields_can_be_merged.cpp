@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tovrin::graphql::validation {
 namespace {
@@ -37,7 +38,8 @@ struct Overlap {
 struct CollectResult {
   std::vector<std::pair<std::string_view, std::vector<FieldDetail>>> grouped;  // in order of first appearance
   std::unordered_map<std::string_view, std::size_t> index;
-  std::vector<std::string_view> fragment_names;
+  std::vector<std::string_view> fragment_names;  // in order of first appearance
+  std::unordered_set<std::string_view> fragment_seen;
   std::unordered_map<std::string_view, bool> compared_fragments;  // fragment -> compared as mutually exclusive
   std::map<const CollectResult*, std::vector<Overlap>> overlaps;
 };
@@ -326,9 +328,7 @@ class OverlappingFieldsCanBeMerged final : public Visitor {
         out.grouped[it->second].second.push_back(
             {parent, field, def, field->arguments.empty() && field->selection_set.empty()});
       } else if (const ast::FragmentSpread* spread = selection.fragment_spread()) {
-        if (std::find(out.fragment_names.begin(), out.fragment_names.end(), spread->name) == out.fragment_names.end()) {
-          out.fragment_names.push_back(spread->name);
-        }
+        if (out.fragment_seen.insert(spread->name).second) out.fragment_names.push_back(spread->name);
       } else if (const ast::InlineFragment* fragment = selection.inline_fragment()) {
         const NamedType* type = fragment->type_condition.empty() ? parent
                                                                  : context_.schema().find_type(fragment->type_condition);

@@ -1,3 +1,4 @@
+#include "graphql/validation/grouping.hpp"
 #include "graphql/validation/rules/rules.hpp"
 
 #include <unordered_set>
@@ -14,9 +15,10 @@ class SingleFieldSubscriptions final : public Visitor {
     if (op.operation != ast::OperationType::Subscription) return;
     const ObjectType* root = context_.schema().subscription_type();
     if (root == nullptr) return;
-    std::vector<std::pair<std::string_view, std::vector<const ast::Field*>>> groups;
+    GroupedByName<const ast::Field*> grouped;
     std::unordered_set<std::string_view> visited;
-    collect(*root, op.selection_set, groups, visited);
+    collect(*root, op.selection_set, grouped, visited);
+    const auto& groups = grouped.groups();
     const std::string name(op.name);
     if (groups.size() > 1) {
       std::vector<SourceLocation> extra;
@@ -68,18 +70,11 @@ class SingleFieldSubscriptions final : public Visitor {
   }
 
   void collect(const ObjectType& root, const ast::SelectionSet& set,
-               std::vector<std::pair<std::string_view, std::vector<const ast::Field*>>>& groups,
-               std::unordered_set<std::string_view>& visited) {
+               GroupedByName<const ast::Field*>& groups, std::unordered_set<std::string_view>& visited) {
     for (const ast::Selection& selection : set) {
       if (const ast::Field* field = selection.field()) {
         if (!included(field->directives)) continue;
-        const std::string_view key = field->response_name();
-        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == key; });
-        if (it == groups.end()) {
-          groups.push_back({key, {field}});
-        } else {
-          it->second.push_back(field);
-        }
+        groups.add(field->response_name(), field);
       } else if (const ast::FragmentSpread* spread = selection.fragment_spread()) {
         if (visited.contains(spread->name) || !included(spread->directives)) continue;
         visited.insert(spread->name);

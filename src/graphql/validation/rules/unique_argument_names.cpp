@@ -1,3 +1,4 @@
+#include "graphql/validation/grouping.hpp"
 #include "graphql/validation/rules/rules.hpp"
 
 namespace tovrin::graphql::validation {
@@ -11,16 +12,9 @@ class UniqueArgumentNames final : public Visitor {
 
  private:
   void check(const std::vector<ast::Argument>& arguments) {
-    std::vector<std::pair<std::string_view, std::vector<SourceLocation>>> groups;
-    for (const ast::Argument& argument : arguments) {
-      auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == argument.name; });
-      if (it == groups.end()) {
-        groups.push_back({argument.name, {argument.location}});
-      } else {
-        it->second.push_back(argument.location);
-      }
-    }
-    for (auto& [name, locations] : groups) {
+    GroupedByName<SourceLocation> groups;
+    for (const ast::Argument& argument : arguments) groups.add(argument.name, argument.location);
+    for (auto& [name, locations] : groups.groups()) {
       if (locations.size() > 1) {
         context_.report("There can be only one argument named \"" + std::string(name) + "\".", std::move(locations));
       }

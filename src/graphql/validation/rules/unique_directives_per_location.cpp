@@ -1,5 +1,7 @@
 #include "graphql/validation/rules/rules.hpp"
 
+#include <unordered_map>
+
 namespace tovrin::graphql::validation {
 namespace {
 
@@ -16,16 +18,14 @@ class UniqueDirectivesPerLocation final : public Visitor {
 
  private:
   void check(const std::vector<ast::Directive>& directives) {
-    for (std::size_t i = 0; i < directives.size(); ++i) {
-      const DirectiveDefinition* def = context_.schema().find_directive(directives[i].name);
+    std::unordered_map<std::string_view, const ast::Directive*> first;
+    for (const ast::Directive& directive : directives) {
+      const DirectiveDefinition* def = context_.schema().find_directive(directive.name);
       if (def == nullptr || def->repeatable) continue;
-      for (std::size_t j = 0; j < i; ++j) {
-        if (directives[j].name != directives[i].name) continue;
-        context_.report(
-            "The directive \"@" + std::string(directives[i].name) + "\" can only be used once at this location.",
-            {directives[j].location, directives[i].location});
-        break;
-      }
+      const auto [it, inserted] = first.try_emplace(directive.name, &directive);
+      if (inserted) continue;
+      context_.report("The directive \"@" + std::string(directive.name) + "\" can only be used once at this location.",
+                      {it->second->location, directive.location});
     }
   }
 

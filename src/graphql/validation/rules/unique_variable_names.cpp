@@ -1,3 +1,4 @@
+#include "graphql/validation/grouping.hpp"
 #include "graphql/validation/rules/rules.hpp"
 
 namespace tovrin::graphql::validation {
@@ -8,16 +9,9 @@ class UniqueVariableNames final : public Visitor {
   explicit UniqueVariableNames(ValidationContext& c) : context_(c) {}
   void enter_operation(const ast::OperationDefinition& op) override {
     // Grouped by name in order of first appearance.
-    std::vector<std::pair<std::string_view, std::vector<SourceLocation>>> groups;
-    for (const ast::VariableDefinition& def : op.variable_definitions) {
-      auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == def.name; });
-      if (it == groups.end()) {
-        groups.push_back({def.name, {def.name_location}});
-      } else {
-        it->second.push_back(def.name_location);
-      }
-    }
-    for (auto& [name, locations] : groups) {
+    GroupedByName<SourceLocation> groups;
+    for (const ast::VariableDefinition& def : op.variable_definitions) groups.add(def.name, def.name_location);
+    for (auto& [name, locations] : groups.groups()) {
       if (locations.size() > 1) {
         context_.report("There can be only one variable named \"$" + std::string(name) + "\".", std::move(locations));
       }
