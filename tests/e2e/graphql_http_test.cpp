@@ -162,7 +162,7 @@ TEST(GraphqlHttpTest, AFieldMultiplyingQueryStopsAtItsBudgetWhileOthersAreServed
   EXPECT_EQ(answer.status, 200);
   const json::array& errors = answer.body.at("errors").as_array();
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].at("message"), over);
+  EXPECT_EQ(std::string(errors[0].at("message").as_string()), over);
   ASSERT_FALSE(waits.empty());
   EXPECT_LT(*std::max_element(waits.begin(), waits.end()), 100ms) << waits.size() << " answers";
 
@@ -177,7 +177,7 @@ TEST(GraphqlHttpTest, AFieldMultiplyingQueryStopsAtItsBudgetWhileOthersAreServed
   const GraphqlAnswer batch = backend.post(json::serialize(json::array{one, one}));
   ASSERT_TRUE(batch.body.is_array()) << batch.body;
   EXPECT_FALSE(batch.body.as_array()[0].as_object().contains("errors"));
-  EXPECT_EQ(batch.body.as_array()[1].at("errors").as_array()[0].at("message"), over);
+  EXPECT_EQ(std::string(batch.body.as_array()[1].at("errors").as_array()[0].at("message").as_string()), over);
 }
 
 }  // namespace

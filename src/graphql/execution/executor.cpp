@@ -86,11 +86,7 @@ class Exec {
        Budget& budget)
       : plan_(plan), context_(context), storage_(std::move(storage)), base_(std::move(base)), budget_(budget) {}
 
-  std::vector<GraphQLError> take_errors() {
-    // A budget spent by the last value written is reported without a field.
-    if (budget_.spent() && !budget_reported_) errors_.push_back(GraphQLError{budget_.error(), {}, {}});
-    return std::move(errors_);
-  }
+  std::vector<GraphQLError> take_errors() { return std::move(errors_); }
   const json::storage_ptr& storage() const { return storage_; }
 
   // Completes `fields` of `object` into `dest`, which becomes a JSON object.
@@ -229,7 +225,7 @@ class Exec {
             add_error(std::move(*fault), cf, &path);
             return null_for(non_null, dest);
           }
-          budget_.charge_value(dest);
+          charge_value(dest, cf, path);
           return Completion::done();
         }
         auto serialized = scalar.serialize(value, dest.storage());
@@ -238,7 +234,7 @@ class Exec {
           return null_for(non_null, dest);
         }
         dest = std::move(serialized).value();
-        budget_.charge_value(dest);
+        charge_value(dest, cf, path);
         return Completion::done();
       }
       case TypeKind::Enum: {
@@ -252,7 +248,7 @@ class Exec {
           return null_for(non_null, dest);
         }
         dest.emplace_string().assign(v->name);
-        budget_.charge_value(dest);
+        charge_value(dest, cf, path);
         return Completion::done();
       }
       case TypeKind::Object:
@@ -292,6 +288,14 @@ class Exec {
         add_error("Type \"" + named.name() + "\" cannot be completed", cf, &path);
         return null_for(non_null, dest);
     }
+  }
+
+  // Counts a written value against the budget; the value that spends it carries the error.
+  void charge_value(const json::value& value, const CollectedField& cf, const PathNode& path) {
+    budget_.charge_value(value);
+    if (!budget_.spent() || budget_reported_) return;
+    add_error(budget_.error(), cf, &path);
+    budget_reported_ = true;
   }
 
   void add_error(std::string message, const CollectedField& cf, const PathNode* path) {

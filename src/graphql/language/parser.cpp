@@ -33,10 +33,10 @@ class Parser {
 
   bool advance() {
     if (error_) return false;
-    if (options_.max_tokens != 0 && ++tokens_ > options_.max_tokens) {
+    if (lexer_.advance()) {
+      if (options_.max_tokens == 0 || token().kind == TokenKind::Eof || ++tokens_ <= options_.max_tokens) return true;
       return fail_at(token(), "Document contains more than " + std::to_string(options_.max_tokens) + " tokens.");
     }
-    if (lexer_.advance()) return true;
     error_ = lexer_.error();
     return false;
   }
