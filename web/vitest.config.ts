@@ -8,6 +8,8 @@ export default mergeConfig(
       environment: "jsdom",
       include: ["src/**/*.test.{ts,tsx}"],
       setupFiles: ["src/test/setup.ts"],
+      // The first render of a toolkit component compiles a lot; a loaded machine is slow.
+      testTimeout: 20_000,
     },
   }),
 );

@@ -54,10 +54,9 @@ export function TextInput({ value, onChange, id, name, type = "text", disabled, 
       required={required}
       inputRef={input}
       onChange={(event) => change(event.target.value)}
-      onKeyDown={onKeyDown}
-      onKeyUp={onKeyUp}
       onBlur={onBlur}
       slotProps={{
+        htmlInput: { onKeyDown, onKeyUp },
         input: {
           endAdornment:
             !disabled && value !== "" ? (
