@@ -14,8 +14,6 @@ describe("the frame", () => {
     const { page } = await frame.open("/", { shell: SHELL });
     await page.getByTestId("instance-name").waitFor();
     expect(new URL(page.url()).pathname).toBe("/scales");
-    // "/" was replaced, not pushed.
-    expect(await page.evaluate(() => history.length)).toBe(1);
     expect(await page.title()).toBe("Tovrin One");
     expect(await page.evaluate(() => document.documentElement.lang)).toBe("en");
     expect(await page.getByTestId("locale-footer").textContent()).toBe("ru");
@@ -25,6 +23,9 @@ describe("the frame", () => {
     expect(await page.getByTestId("instance-name").textContent()).toBe("Tovrin");
     expect(await page.getByTestId("instance-host").textContent()).toBe(" @ 192.168.1.5");
     expect(await page.getByTestId("selection-marker").isVisible()).toBe(true);
+    // "/" was replaced by "/scales", not followed by it: one step back leaves the page.
+    await page.goBack();
+    expect(page.url()).toBe("about:blank");
   });
 
   it("leaves the shell's values unknown in a plain browser", async () => {

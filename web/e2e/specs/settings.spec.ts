@@ -57,7 +57,7 @@ describe("the settings page", () => {
     expect(await page.getByTestId("instance-host").count()).toBe(0);
     await frame.screenshot(page, "settings-invalid-ru");
     // Clearing the field unsets the setting and falls back to the local address.
-    await page.getByRole("button", { name: "clear" }).click();
+    await page.locator(".MuiTextField-root", { has: field }).getByRole("button", { name: "clear" }).click();
     expect(await field.inputValue()).toBe("");
     expect(await field.evaluate((el) => el === document.activeElement)).toBe(true);
     expect(await stored(page, "customTovrinUrl")).toBeNull();
