@@ -1,6 +1,7 @@
 import { readdir, readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { brotliCompressSync, constants, gzipSync } from "node:zlib";
+import type { Page } from "playwright-core";
 import { test } from "vitest";
 import { launchChromium } from "../../web/e2e/harness/browser";
 import { distDir, startStaticServer } from "../../web/e2e/harness/static_server";
@@ -36,6 +37,21 @@ const median = (values: number[]) => {
   return sorted.length % 2 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2;
 };
 
+function firstContentfulPaint(page: Page): Promise<number> {
+  return page.evaluate(
+    () =>
+      new Promise<number>((resolve) => {
+        const find = () => performance.getEntriesByName("first-contentful-paint")[0]?.startTime;
+        const found = find();
+        if (found !== undefined) return resolve(found);
+        new PerformanceObserver(() => {
+          const later = find();
+          if (later !== undefined) resolve(later);
+        }).observe({ type: "paint", buffered: true });
+      }),
+  );
+}
+
 test("front-end sizes and first render", { timeout: 600_000 }, async () => {
   const root = distDir();
   const sizes = new Map<string, Sizes>();
@@ -45,6 +61,9 @@ test("front-end sizes and first render", { timeout: 600_000 }, async () => {
   const browser = await launchChromium();
   const runs = Number(process.env.TOVRIN_BENCH_RUNS ?? 15);
   const paints: number[] = [];
+  // The same measure on a page of one paragraph: what the browser itself takes on this
+  // machine at this moment, to read the figure above against.
+  const baseline: number[] = [];
   let firstScreen = new Set<string>();
   try {
     for (let run = 0; run < runs; run++) {
@@ -58,20 +77,13 @@ test("front-end sizes and first render", { timeout: 600_000 }, async () => {
       await page.goto(server.url + "scales");
       await page.getByTestId("locale-footer").waitFor();
       await page.waitForLoadState("networkidle");
-      const fcp = await page.evaluate(
-        () =>
-          new Promise<number>((resolve) => {
-            const find = () => performance.getEntriesByName("first-contentful-paint")[0]?.startTime;
-            const found = find();
-            if (found !== undefined) return resolve(found);
-            new PerformanceObserver(() => {
-              const later = find();
-              if (later !== undefined) resolve(later);
-            }).observe({ type: "paint", buffered: true });
-          }),
-      );
-      paints.push(fcp);
+      paints.push(await firstContentfulPaint(page));
       firstScreen = loaded;
+
+      const blank = await context.newPage();
+      await blank.route("**/bench-baseline", (route) => route.fulfill({ contentType: "text/html", body: "<p>baseline</p>" }));
+      await blank.goto(server.url + "bench-baseline");
+      baseline.push(await firstContentfulPaint(blank));
       await context.close();
     }
   } finally {
@@ -95,7 +107,8 @@ test("front-end sizes and first render", { timeout: 600_000 }, async () => {
   lines.push("");
   lines.push(
     `first contentful paint of "/scales", ${runs} cold runs: median ${median(paints).toFixed(0)} ms ` +
-      `(min ${Math.min(...paints).toFixed(0)}, max ${Math.max(...paints).toFixed(0)}; target < 1000 ms)`,
+      `(min ${Math.min(...paints).toFixed(0)}, max ${Math.max(...paints).toFixed(0)}; target < 1000 ms); ` +
+      `a one-paragraph page at the same time: median ${median(baseline).toFixed(0)} ms`,
   );
   const report = lines.join("\n") + "\n";
   await writeFile(process.env.TOVRIN_BENCH_REPORT ?? "bench-web.md", report);
