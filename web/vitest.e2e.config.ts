@@ -8,6 +8,6 @@ export default defineConfig({
     include: ["e2e/specs/**/*.spec.ts"],
     fileParallelism: false,
     testTimeout: 30_000,
-    hookTimeout: 60_000,
+    hookTimeout: 150_000,
   },
 });

@@ -31,20 +31,37 @@ async function post<T>(query: string, variables?: Record<string, unknown>): Prom
   return body.data as T;
 }
 
-export async function startBackend(): Promise<Backend> {
-  const configHome = await mkdtemp(path.join(tmpdir(), "tovrin-web-e2e-"));
-  const child: ChildProcess = spawn(serverExecutable(), [], {
+// A back end that ended before it answered: why, and whether another start may succeed.
+class StartFailure extends Error {
+  constructor(
+    message: string,
+    readonly portBusy: boolean,
+  ) {
+    super(message);
+  }
+}
+
+/** Starts the back end and waits until it answers; throws a StartFailure when it ends first. */
+async function spawnBackend(configHome: string): Promise<{ child: ChildProcess; exited: Promise<void> }> {
+  const child = spawn(serverExecutable(), [], {
     env: { ...process.env, XDG_CONFIG_HOME: configHome },
-    stdio: ["ignore", "inherit", "inherit"],
+    stdio: ["ignore", "inherit", "pipe"],
+  });
+  let stderr = "";
+  child.stderr?.on("data", (chunk: Buffer) => {
+    stderr += chunk.toString();
+    process.stderr.write(chunk);
   });
   const exited = new Promise<void>((resolve) => child.once("exit", () => resolve()));
-
   const deadline = Date.now() + 20_000;
   for (;;) {
-    if (child.exitCode !== null) throw new Error(`the back end ended at start with status ${child.exitCode}`);
+    if (child.exitCode !== null) {
+      await exited;
+      throw new StartFailure(`the back end ended at start with status ${child.exitCode}`, stderr.includes("seems to be in use"));
+    }
     try {
       await post("{ name }");
-      break;
+      return { child, exited };
     } catch {
       if (Date.now() > deadline) {
         child.kill("SIGKILL");
@@ -53,6 +70,24 @@ export async function startBackend(): Promise<Backend> {
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
   }
+}
+
+export async function startBackend(): Promise<Backend> {
+  const configHome = await mkdtemp(path.join(tmpdir(), "tovrin-web-e2e-"));
+  // The back end of the spec before may have left connections of port 54133 in
+  // TIME_WAIT, which its start-up probe counts as the port in use for up to a minute.
+  const deadline = Date.now() + 90_000;
+  let started: Awaited<ReturnType<typeof spawnBackend>>;
+  for (;;) {
+    try {
+      started = await spawnBackend(configHome);
+      break;
+    } catch (error) {
+      if (!(error instanceof StartFailure && error.portBusy) || Date.now() > deadline) throw error;
+      await new Promise((resolve) => setTimeout(resolve, 1_000));
+    }
+  }
+  const { child, exited } = started;
 
   return {
     graphql: post,
