@@ -1,0 +1,4 @@
+/** The add form at "/scales/add". */
+export function ScalesAdd() {
+  return null;
+}

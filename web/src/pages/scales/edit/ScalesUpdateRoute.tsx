@@ -1,0 +1,4 @@
+/** The edit form at "/scales/edit/:scalesId". */
+export function ScalesUpdateRoute() {
+  return null;
+}

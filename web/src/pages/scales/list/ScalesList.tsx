@@ -1,0 +1,4 @@
+/** The scales list at "/scales". */
+export function ScalesList() {
+  return null;
+}
