@@ -78,11 +78,13 @@ def main():
                     {"n": f"scales {i:03}"})
         pid = program.process.pid
         rows.append(("tray only", *settled(pid)))
+        print(f"start to tray item registered: {start_to_tray:.2f} s; tray only: RSS {rows[0][1]:.1f} MiB, "
+              f"PSS {rows[0][2]:.1f} MiB", flush=True)
 
         def cycle():
             opened = time.monotonic()
             watcher.click(item, "Open")
-            window = wait_for(lambda: program.windows() and program.windows()[0], 20, "the window")
+            window = wait_for(lambda: (program.windows() or [None])[0], 20, "the window")
             weights = reports.next("weights", timeout=30)
             assert weights.get("count") == 100, weights
             return window, time.monotonic() - opened
