@@ -1,8 +1,8 @@
 // The headless back end: the API server under its supervisor, without the desktop
 // shell. Command-line arguments are not used.
 #include "app/allocator.hpp"
+#include "app/api_run.hpp"
 #include "app/single_instance.hpp"
-#include "app/start_up.hpp"
 #include "app/supervisor.hpp"
 #include "app/test_settings.hpp"
 #include "platform/config_dir.hpp"
@@ -56,21 +56,8 @@ int main() {
     stop_process(probe.error().to_string() + ": " + probe.error().cause()->message);
   }
 
-  auto run = [port, rt = runtime.get()](std::filesystem::path path) {
-    server::RunOptions options;
-    options.port = port;
-    if (const auto timeout = app::request_timeout_for_tests()) {
-      options.serve.head_timeout = options.serve.body_timeout = options.serve.idle_timeout = *timeout;
-    }
-    // The actors stay together on the worker that runs the server (an exchange between
-    // them never leaves that thread); the connections take the other workers in turn.
-    options.serve.connection_executor = [rt](const boost::asio::any_io_executor& listener) {
-      return rt->executor_apart_from(listener);
-    };
-    return server::run_server(std::move(path), app::start_api, std::move(options));
-  };
   boost::asio::co_spawn(runtime->executor(),
-                        app::supervise_server(std::move(config_path).value(), run,
+                        app::supervise_server(std::move(config_path).value(), app::api_server_run(*runtime, port),
                                               app::restart_delay_for_tests(app::kRestartDelay)),
                         boost::asio::detached);
 

@@ -1,0 +1,64 @@
+// The desktop program: a tray icon and a window on the embedded front end, with the
+// API server under its supervisor. Command-line arguments are not used.
+#include "app/api_run.hpp"
+#include "app/single_instance.hpp"
+#include "app/supervisor.hpp"
+#include "app/test_settings.hpp"
+#include "platform/config_dir.hpp"
+#include "platform/descriptor_limit.hpp"
+#include "runtime/logging.hpp"
+#include "runtime/runtime.hpp"
+#include "server/server/constants.hpp"
+#include "ui/launch.hpp"
+#include "ui/shell/process_exit.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+
+#include <spdlog/spdlog.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace tovrin;
+
+// Runs on the main thread while the shell is built: the configuration path, the
+// single-instance probe, and the supervisor spawned on the runtime.
+void set_up(Runtime& runtime) {
+  auto config_path = platform::config_file_path();
+  if (!config_path) ui::stop_process(config_path.error().to_string());
+
+  const std::uint16_t port = app::api_port_for_tests(server::kApiPort);
+  if (auto probe = app::probe_port(port); !probe) {
+    ui::stop_process(probe.error().to_string() + ": " + probe.error().cause()->message);
+  }
+  boost::asio::co_spawn(runtime.executor(),
+                        app::supervise_server(std::move(config_path).value(), app::api_server_run(runtime, port),
+                                              app::restart_delay_for_tests(app::kRestartDelay)),
+                        boost::asio::detached);
+}
+
+// The main function: the logger, then the shell, whose event loop never returns.
+[[noreturn]] void async_main(Runtime& runtime) {
+  init_logging();
+  // Every client connection of the API takes a descriptor.
+  if (const std::error_code ec = platform::raise_descriptor_limit()) {
+    spdlog::warn("unable to raise the open file limit: {}", ec.message());
+  }
+  ui::launch(runtime, [&runtime] { set_up(runtime); });
+}
+
+}  // namespace
+
+int main() {
+  std::unique_ptr<Runtime> runtime;
+  try {
+    runtime = std::make_unique<Runtime>();  // one worker per logical processor
+  } catch (const std::exception& e) {
+    ui::stop_process(std::string("Failed building the Runtime: ") + e.what());
+  }
+  async_main(*runtime);
+}
