@@ -26,15 +26,17 @@ export function TextInput({ value, onChange, id, name, type = "text", disabled, 
   const input = useRef<HTMLInputElement>(null);
 
   const change = (text: string) => onChange(maxLength === undefined ? text : text.slice(0, maxLength));
-  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     if (!filter || event.key.length !== 1 || event.ctrlKey || event.metaKey || event.altKey) return;
-    const target = event.currentTarget;
+    // The handler sits on the field's root element; the text and the cursor are the input's.
+    const target = input.current;
+    if (!target) return;
     const start = target.selectionStart ?? target.value.length;
     const end = target.selectionEnd ?? start;
     const candidate = target.value.slice(0, start) + event.key + target.value.slice(end);
     if (!filter(candidate)) event.preventDefault();
   };
-  const onKeyUp = (event: KeyboardEvent<HTMLInputElement>) => {
+  const onKeyUp = (event: KeyboardEvent<HTMLDivElement>) => {
     if (event.key === "Enter") onEnter?.();
   };
   const clear = () => {

@@ -1,0 +1,16 @@
+import { useMemo } from "react";
+import { baudRateOptions } from "./baud_rates";
+import { SelectInput } from "./SelectInput";
+
+export interface BaudRateSelectProps {
+  value: number | undefined;
+  onChange(value: number): void;
+  id?: string;
+  disabled?: boolean;
+}
+
+/** The baud-rate select; a stored rate outside the usual ones is listed at its place. */
+export function BaudRateSelect({ value, onChange, id, disabled }: BaudRateSelectProps) {
+  const options = useMemo(() => baudRateOptions(value).map((rate) => ({ value: rate, label: String(rate) })), [value]);
+  return <SelectInput id={id} name={id} value={value} options={options} onChange={onChange} disabled={disabled} required />;
+}

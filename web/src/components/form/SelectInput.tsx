@@ -1,0 +1,45 @@
+import MenuItem from "@mui/material/MenuItem";
+import TextField from "@mui/material/TextField";
+
+export interface SelectOption<T extends string | number> {
+  value: T;
+  label: string;
+}
+
+export interface SelectInputProps<T extends string | number> {
+  /** The chosen value; `undefined` shows none chosen. */
+  value: T | undefined;
+  options: readonly SelectOption<T>[];
+  onChange(value: T): void;
+  id?: string;
+  name?: string;
+  disabled?: boolean;
+  required?: boolean;
+}
+
+/** An outlined, full-width select of one value among its options. */
+export function SelectInput<T extends string | number>({ value, options, onChange, id, name, disabled, required }: SelectInputProps<T>) {
+  const choose = (chosen: string) => {
+    const option = options.find((candidate) => String(candidate.value) === chosen);
+    if (option) onChange(option.value);
+  };
+  return (
+    <TextField
+      select
+      variant="outlined"
+      fullWidth
+      id={id}
+      name={name}
+      value={value === undefined ? "" : String(value)}
+      disabled={disabled}
+      required={required}
+      onChange={(event) => choose(event.target.value)}
+    >
+      {options.map((option) => (
+        <MenuItem key={option.value} value={String(option.value)}>
+          {option.label}
+        </MenuItem>
+      ))}
+    </TextField>
+  );
+}
