@@ -11,6 +11,8 @@ export interface SelectInputProps<T extends string | number> {
   value: T | undefined;
   options: readonly SelectOption<T>[];
   onChange(value: T): void;
+  /** The accessible name of the select (its visible label stands in the form field). */
+  label?: string;
   id?: string;
   name?: string;
   disabled?: boolean;
@@ -18,7 +20,7 @@ export interface SelectInputProps<T extends string | number> {
 }
 
 /** An outlined, full-width select of one value among its options. */
-export function SelectInput<T extends string | number>({ value, options, onChange, id, name, disabled, required }: SelectInputProps<T>) {
+export function SelectInput<T extends string | number>({ value, options, onChange, label, id, name, disabled, required }: SelectInputProps<T>) {
   const choose = (chosen: string) => {
     const option = options.find((candidate) => String(candidate.value) === chosen);
     if (option) onChange(option.value);
@@ -34,6 +36,7 @@ export function SelectInput<T extends string | number>({ value, options, onChang
       disabled={disabled}
       required={required}
       onChange={(event) => choose(event.target.value)}
+      slotProps={{ select: { SelectDisplayProps: { "aria-label": label } } }}
     >
       {options.map((option) => (
         <MenuItem key={option.value} value={String(option.value)}>

@@ -6,13 +6,14 @@ export interface UnitSelectProps {
   /** The chosen unit; `undefined` shows none chosen. */
   value: UnitOfMass | undefined;
   onChange(value: UnitOfMass): void;
+  label?: string;
   id?: string;
   disabled?: boolean;
 }
 
 /** The select of a unit of mass, by the units' names in the active language. */
-export function UnitSelect({ value, onChange, id, disabled }: UnitSelectProps) {
+export function UnitSelect({ value, onChange, label, id, disabled }: UnitSelectProps) {
   const { i18n } = useLingui();
   const options = UNITS_OF_MASS.map((unit) => ({ value: unit.value, label: i18n._(unit.name) }));
-  return <SelectInput id={id} name={id} value={value} options={options} onChange={onChange} disabled={disabled} required />;
+  return <SelectInput label={label} id={id} name={id} value={value} options={options} onChange={onChange} disabled={disabled} required />;
 }

@@ -15,11 +15,12 @@ const DRIVERS: readonly DriverTypename[] = ["GG", "VirtualScalesDriver"];
 /** The add screen's choice of the scales kind. */
 export function DriverSelect({ value, onChange, disabled }: Props) {
   const { t, i18n } = useLingui();
+  const label = t`Scales driver`;
   const options = DRIVERS.map((driver) => ({ value: driver, label: driverName(driver, i18n) }));
   return (
     <FormGridItem>
-      <FormField label={t`Scales driver`} htmlFor="driver" required>
-        <SelectInput id="driver" name="driver" required value={value} options={options} onChange={onChange} disabled={disabled} />
+      <FormField label={label} htmlFor="driver" required>
+        <SelectInput label={label} id="driver" name="driver" required value={value} options={options} onChange={onChange} disabled={disabled} />
       </FormField>
     </FormGridItem>
   );

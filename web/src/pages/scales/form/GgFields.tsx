@@ -32,7 +32,7 @@ export function GgFields({ values, onChange, onEnter }: Props) {
       </FormGridItem>
       <FormGridItem>
         <FormField label={t`Baud rate`} htmlFor="baudRate" required>
-          <BaudRateSelect id="baudRate" value={values.baudRate} onChange={(baudRate) => onChange({ ...values, baudRate })} />
+          <BaudRateSelect label={t`Baud rate`} id="baudRate" value={values.baudRate} onChange={(baudRate) => onChange({ ...values, baudRate })} />
         </FormField>
       </FormGridItem>
     </>

@@ -20,7 +20,7 @@ export function VirtualFields({ values, onChange, onEnter }: Props) {
       <ScalesNameField value={values.scalesName} onChange={(scalesName) => onChange({ ...values, scalesName })} onEnter={onEnter} />
       <FormGridItem>
         <FormField label={t`Current unit`} htmlFor="uom" required>
-          <UnitSelect id="uom" value={values.uom} onChange={(uom) => onChange({ ...values, uom })} />
+          <UnitSelect label={t`Current unit`} id="uom" value={values.uom} onChange={(uom) => onChange({ ...values, uom })} />
         </FormField>
       </FormGridItem>
       <FormGridItem>
