@@ -74,11 +74,11 @@ describe("the scales forms", () => {
   it("shows only the driver select until a driver is chosen, then the kind's fields with their add defaults", async () => {
     const { page } = await open("/scales/add");
     await page.locator("h1", { hasText: "Add scales" }).waitFor();
-    expect(await page.getByRole("link", { name: "Scales", exact: true }).last().getAttribute("href")).toBe("/scales");
+    expect(await page.locator("main nav a").getAttribute("href")).toBe("/scales");
     expect(await labels(page)).toEqual(["Scales driver"]);
-    expect(await page.getByRole("combobox").count()).toBe(1);
-    expect(await page.getByRole("textbox").count()).toBe(0);
-    expect(await page.getByRole("checkbox").count()).toBe(0);
+    expect(await page.locator("main").getByRole("combobox").count()).toBe(1);
+    expect(await page.locator("main").getByRole("textbox").count()).toBe(0);
+    expect(await page.locator("main").getByRole("checkbox").count()).toBe(0);
     expect(await page.getByRole("button", { name: "Create scales" }).count()).toBe(0);
     expect(await shownValue(page, "driver")).toBe("");
     expect(await optionsOf(page, "driver")).toEqual(["G&G", "Virtual scales"]);
@@ -242,7 +242,7 @@ describe("the scales forms", () => {
     await expect.poll(() => bodies(graphqlRequests, "getScalesForUpdate").length).toBe(1);
     await page.waitForLoadState("networkidle");
     expect(await page.locator("main label[for]").count()).toBe(0);
-    expect(await page.getByRole("textbox").count()).toBe(0);
+    expect(await page.locator("main").getByRole("textbox").count()).toBe(0);
     expect(await page.getByRole("button", { name: "Update scales" }).count()).toBe(0);
   });
 
