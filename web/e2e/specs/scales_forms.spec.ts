@@ -20,7 +20,7 @@ interface GraphqlBody {
   variables?: Record<string, unknown>;
 }
 
-const UNIT_NAMES_EN = ["Carat", "Pennyweight", "Gram", "Grain", "Kilogram", "Pound", "Milligram", "Ounce", "Troy Ounce"];
+const UNIT_NAMES_EN = ["Carat", "Pennyweight", "Gram", "Grain", "Kilogram", "Pound", "Milligram", "Ounce", "Troy ounce"];
 
 describe("the scales forms", () => {
   let frame: Frame;
@@ -46,6 +46,13 @@ describe("the scales forms", () => {
 
   const bodies = (requests: RecordedRequest[], operationName: string) =>
     requests.map((request) => JSON.parse(request.body ?? "{}") as GraphqlBody).filter((body) => body.operationName === operationName);
+
+  /** The mutation field's name, its arguments in order (each must take the variable of its name) and its selection. */
+  function fieldCall(query: string | undefined): { field: string; args: string[]; selection: string } {
+    const match = /\{\s*(\w+)\(([^)]*)\)\s*\{([^}]*)\}/.exec(query ?? "");
+    const args = [...(match?.[2] ?? "").matchAll(/(\w+):\s*\$(\w+)/g)].map(([, arg, variable]) => (arg === variable ? arg : `${arg}=$${variable}`));
+    return { field: match?.[1] ?? "", args, selection: (match?.[3] ?? "").trim() };
+  }
 
   /** The field labels in the order shown, without the required mark. */
   const labels = (page: Page) => page.locator("main label[for]").evaluateAll((all) => all.map((label) => label.firstChild?.textContent ?? ""));
@@ -137,7 +144,7 @@ describe("the scales forms", () => {
     const [body, ...more] = bodies(graphqlRequests, "createVirtualScales");
     expect(more).toEqual([]);
     expect(body?.variables).toEqual({ name: "Bench", currentWeight: -12.5, currentUom: "G", useAbsoluteValue: true });
-    expect(body?.query).toMatch(/createVirtualScales\(currentUom: \$currentUom, currentWeight: \$currentWeight, name: \$name, useAbsoluteValue: \$useAbsoluteValue\) \{\s*id\s*\}/);
+    expect(fieldCall(body?.query)).toEqual({ field: "createVirtualScales", args: ["currentUom", "currentWeight", "name", "useAbsoluteValue"], selection: "id" });
   });
 
   it("creates a G&G entry on the simulator's port with Enter in the name field, once", async () => {
@@ -156,7 +163,7 @@ describe("the scales forms", () => {
     expect(await listedNames()).toContain("Counter");
     const created = bodies(graphqlRequests, "createGGScales");
     expect(created.map((body) => body.variables)).toEqual([{ name: "Counter", portPath: scale.path, baudRate: 9600, useAbsoluteValue: false }]);
-    expect(created[0]?.query).toMatch(/createGgScales\(name: \$name, portPath: \$portPath, baudRate: \$baudRate, useAbsoluteValue: \$useAbsoluteValue\) \{\s*id\s*\}/);
+    expect(fieldCall(created[0]?.query)).toEqual({ field: "createGgScales", args: ["name", "portPath", "baudRate", "useAbsoluteValue"], selection: "id" });
   });
 
   it("leaves a second G&G entry on the same port out, without showing the server's refusal", async () => {
@@ -209,7 +216,7 @@ describe("the scales forms", () => {
     ]);
     const [body] = bodies(graphqlRequests, "updateGGScales");
     expect(body?.variables).toEqual({ id, name: `Renamed ${baudRate}`, portPath: `/dev/tovrin-e2e-${baudRate}`, baudRate, useAbsoluteValue: false });
-    expect(body?.query).toMatch(/updateGgScales\(id: \$id, name: \$name, portPath: \$portPath, baudRate: \$baudRate, useAbsoluteValue: \$useAbsoluteValue\) \{\s*id\s*\}/);
+    expect(fieldCall(body?.query)).toEqual({ field: "updateGgScales", args: ["id", "name", "portPath", "baudRate", "useAbsoluteValue"], selection: "id" });
   });
 
   it("edits a virtual entry without a stored unit and leaves the unit out of the update", async () => {
@@ -234,6 +241,11 @@ describe("the scales forms", () => {
     const [body] = bodies(graphqlRequests, "updateVirtualScales");
     expect(body?.variables).toEqual({ id, name: "Shelf 2", currentWeight: 3.5, useAbsoluteValue: false });
     expect(body?.variables).not.toHaveProperty("currentUom");
+    expect(fieldCall(body?.query)).toEqual({
+      field: "updateVirtualScales",
+      args: ["id", "name", "currentWeight", "currentUom", "useAbsoluteValue"],
+      selection: "id",
+    });
   });
 
   it.each([randomUUID(), "not-an-id"])("shows only the header on the edit route of %s", async (id) => {
