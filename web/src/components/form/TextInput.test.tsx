@@ -42,6 +42,16 @@ describe("TextInput", () => {
     expect(allowed).toBe(!refused);
   });
 
+  it("replaces a selection by the typed character before asking its filter", () => {
+    const filter = vi.fn((candidate: string) => candidate.length <= 3);
+    render(<Controlled initial="abc" filter={filter} />);
+    input().setSelectionRange(3, 3);
+    expect(fireEvent.keyDown(input(), { key: "z" })).toBe(false);
+    input().setSelectionRange(0, 3);
+    expect(fireEvent.keyDown(input(), { key: "z" })).toBe(true);
+    expect(filter).toHaveBeenLastCalledWith("z");
+  });
+
   it("calls its Enter action when Enter is released", () => {
     const onEnter = vi.fn();
     render(<Controlled onEnter={onEnter} />);
