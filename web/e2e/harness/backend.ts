@@ -9,6 +9,8 @@ import path from "node:path";
 export const API_URL = "http://localhost:54133/graphql";
 
 export interface Backend {
+  /** The configuration file the back end keeps its scales in. */
+  configFile: string;
   /** Sends one operation to the API, as another client would. */
   graphql<T = Record<string, unknown>>(query: string, variables?: Record<string, unknown>): Promise<T>;
   stop(): Promise<void>;
@@ -55,6 +57,7 @@ export async function startBackend(): Promise<Backend> {
   }
 
   return {
+    configFile: path.join(configHome, "tovrin", "config.json"),
     graphql: post,
     async stop() {
       if (child.exitCode === null) {
