@@ -1,8 +1,8 @@
 // gg-simulator: a G&G scale on a pseudo-terminal, for pointing the application at
 // by hand. Prints the device path to use as the port path, then answers every
-// request with the given weight until interrupted.
+// request with the given weight (with --silent, none) until interrupted.
 //
-//   gg-simulator [--weight TEXT] [--unit TEXT] [--sign CHAR] [--delay-ms N] [--baud N]
+//   gg-simulator [--weight TEXT] [--unit TEXT] [--sign CHAR] [--delay-ms N] [--baud N] [--silent]
 #include "support/gg_simulator.hpp"
 
 #include <csignal>
@@ -15,12 +15,13 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: gg-simulator [--weight TEXT] [--unit TEXT] [--sign CHAR] [--delay-ms N] [--baud N]\n"
+  std::cerr << "usage: gg-simulator [--weight TEXT] [--unit TEXT] [--sign CHAR] [--delay-ms N] [--baud N] [--silent]\n"
                "  --weight  weight text, at most 7 characters (default 1.234)\n"
                "  --unit    unit text, at most 3 characters (default kg)\n"
                "  --sign    sign byte, '-' for a negative weight (default +)\n"
                "  --delay-ms  answer delay in milliseconds (default 0)\n"
-               "  --baud    also wait for the wire time at this baud rate (default 9600)\n";
+               "  --baud    also wait for the wire time at this baud rate (default 9600)\n"
+               "  --silent  never answer, as a scale that is switched off\n";
   return 2;
 }
 
@@ -40,8 +41,13 @@ int main(int argc, char** argv) {
   char sign = '+';
   unsigned long delay_ms = 0;
   unsigned long baud = 9600;
+  bool silent = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--silent") {
+      silent = true;
+      continue;
+    }
     if (i + 1 >= argc) return usage();
     const std::string_view value = argv[++i];
     if (arg == "--weight" && value.size() <= 7) {
@@ -64,7 +70,9 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);  // before the simulator's thread starts
 
   tovrin::test::GgSimulator sim({static_cast<unsigned>(baud)});
-  sim.answer_with({tovrin::test::GgSimulator::frame(weight, unit, sign), std::chrono::milliseconds(delay_ms)});
+  sim.answer_with(silent ? tovrin::test::GgReply::silence()
+                         : tovrin::test::GgReply{tovrin::test::GgSimulator::frame(weight, unit, sign),
+                                                 std::chrono::milliseconds(delay_ms)});
   std::cout << sim.path() << std::endl;
 
   int received = 0;

@@ -1,11 +1,9 @@
 import SettingsIcon from "@mui/icons-material/Settings";
 import Box from "@mui/material/Box";
 import IconButton from "@mui/material/IconButton";
-import { useAtomValue } from "jotai";
-import { useState } from "react";
+import { useAtomValue, useSetAtom } from "jotai";
 import { Link } from "react-router";
-import { useQuery } from "urql";
-import { tovrinNameQuery } from "../graphql/documents/tovrin_name";
+import { savedInstanceNameAtom, useInstanceName } from "../graphql/instance_name";
 import { appVersionAtom, instanceUrlAtom } from "../settings/derived";
 import { tovrinPalette as colors } from "../theme/palette";
 import { NameEditor } from "./NameEditor";
@@ -13,10 +11,8 @@ import { NameEditor } from "./NameEditor";
 export function TopBar() {
   const version = useAtomValue(appVersionAtom);
   const url = useAtomValue(instanceUrlAtom);
-  const [{ data }] = useQuery({ query: tovrinNameQuery });
-  // Once saved from here, the saved name wins over the query's answer.
-  const [savedName, setSavedName] = useState<string>();
-  const name = savedName ?? data?.name;
+  const name = useInstanceName();
+  const setSavedName = useSetAtom(savedInstanceNameAtom);
 
   return (
     <Box
@@ -36,7 +32,7 @@ export function TopBar() {
       }}
     >
       <span data-testid="app-version">Tovrin One v{version ?? ""}</span>
-      {name !== undefined && data !== undefined && (
+      {name !== undefined && (
         <Box sx={{ display: "flex", alignItems: "center", minWidth: 0, whiteSpace: "pre" }}>
           <NameEditor name={name} onSaved={setSavedName} />
           {url && <span data-testid="instance-host">{" @ " + url.hostname}</span>}
