@@ -2,6 +2,7 @@
 #include "server/server/limits.hpp"
 #include "server/server/playground.hpp"
 #include "support/h2_client.hpp"
+#include "support/sanitizers.hpp"
 #include "support/subprocess.hpp"
 #include "support/test_server.hpp"
 
@@ -117,7 +118,8 @@ TEST_F(Http2LimitsTest, AHeaderBlockThatExpandsThroughHpackIsRefusedWithinTheLis
   ASSERT_TRUE(client.run_until([&] { return client.closed.contains(id); }, 10s));
   EXPECT_FALSE(client.status.contains(id));  // reset, never answered
   EXPECT_NE(client.closed[id], NGHTTP2_NO_ERROR);
-  EXPECT_LT(peak_rss_kib() - before, 30 * 1024);
+  // The address sanitizer keeps freed blocks in quarantine, so its RSS says nothing here.
+  if (!kSanitized) EXPECT_LT(peak_rss_kib() - before, 30 * 1024);
 
   // The connection goes on serving.
   const std::int32_t next = client.post({{"content-type", "application/json"}}, 0, true);

@@ -1,5 +1,6 @@
 // The headless executable: start-up failures and serving, as a separate process.
 #include "support/http_client.hpp"
+#include "support/sanitizers.hpp"
 #include "support/subprocess.hpp"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,8 @@ TEST(ProcessTest, IdleConnectionsDoNotLockOutAFreshRequest) {
   } cases[] = {{"--nofile=1024:4096", false}, {"--nofile=1024:1024", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.limits);
+    // The sanitizers' runtime needs descriptors of its own in a process that has none left.
+    if (c.fills_up && kSanitized) continue;
     TempDir config;
     const std::uint16_t port = free_port();
     Child server({"/usr/bin/prlimit", c.limits, kProgram},

@@ -3,6 +3,7 @@
 #include "runtime/timeout.hpp"
 #include "support/http_client.hpp"
 #include "support/run_sync.hpp"
+#include "support/sanitizers.hpp"
 #include "support/subprocess.hpp"
 #include "support/test_server.hpp"
 
@@ -125,17 +126,6 @@ class CapturedLog {
   std::shared_ptr<spdlog::logger> previous_;
 };
 
-#if defined(__has_feature)
-#define TOVRIN_HAS_FEATURE(x) __has_feature(x)
-#else
-#define TOVRIN_HAS_FEATURE(x) 0
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || TOVRIN_HAS_FEATURE(address_sanitizer) || \
-    TOVRIN_HAS_FEATURE(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 TEST(RunServerTest, LogsAcceptFailuresAndKeepsAccepting) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers need descriptors of their own, and this test takes them all";
