@@ -28,6 +28,19 @@ describe("the frame", () => {
     expect(page.url()).toBe("about:blank");
   });
 
+  // The top bar and the scales list's labels both need the name; one query serves them.
+  it.each(["/settings", "/scales"])("asks for the instance name once per page load on %s", async (route) => {
+    const { page, graphqlRequests } = await frame.open(route, { shell: SHELL });
+    const nameQueries = () => graphqlRequests.filter((r) => r.body?.includes("tovrinNameQuery")).length;
+    await page.getByTestId("instance-name").waitFor();
+    await page.waitForTimeout(1500);
+    expect(nameQueries()).toBe(1);
+    await page.reload();
+    await page.getByTestId("instance-name").waitFor();
+    await page.waitForTimeout(1500);
+    expect(nameQueries()).toBe(2);
+  });
+
   it("leaves the shell's values unknown in a plain browser", async () => {
     const { page } = await frame.open("/scales");
     await page.getByTestId("instance-name").waitFor();

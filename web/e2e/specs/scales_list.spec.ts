@@ -181,6 +181,14 @@ describe("the scales list", () => {
     // A poll waits for the silent device until the API's deadline (or less, when the
     // driver's own attempts end meanwhile).
     expect(done.some((poll) => poll.end - poll.start >= 1900)).toBe(true);
+    // The next poll starts a second after the previous answer, never while one is out.
+    const all = [...polls].sort((a, b) => a.start - b.start);
+    for (const [index, poll] of all.entries()) {
+      const previous = all[index - 1];
+      if (!previous) continue;
+      expect(previous.end, "a poll went out while the previous one was in flight").toBeDefined();
+      expect(poll.start - (previous.end ?? Infinity)).toBeGreaterThanOrEqual(900);
+    }
   });
 
   it("refreshes both queries with F5 and the refresh button, without reloading the page", async () => {

@@ -33,11 +33,14 @@ export function useScalesGrid(pollDelayMs: number = POLL_DELAY_MS): ScalesGrid {
   useEffect(() => {
     if (states.data) lastStates = states.data;
   }, [states.data]);
+  // No timer while a request is out: a re-executed query may keep or drop its last answer
+  // while it waits, and only a new answer may start the delay.
+  const waiting = states.fetching || !answered;
   useEffect(() => {
-    if (!answered) return;
+    if (waiting) return;
     const timer = setTimeout(() => runStates({ requestPolicy: "network-only" }), pollDelayMs);
     return () => clearTimeout(timer);
-  }, [answered, states.data, states.error, runStates, pollDelayMs]);
+  }, [waiting, states.data, states.error, runStates, pollDelayMs]);
 
   const refresh = useCallback(() => {
     runList({ requestPolicy: "network-only" });
