@@ -119,7 +119,9 @@ TEST_F(Http2LimitsTest, AHeaderBlockThatExpandsThroughHpackIsRefusedWithinTheLis
   EXPECT_FALSE(client.status.contains(id));  // reset, never answered
   EXPECT_NE(client.closed[id], NGHTTP2_NO_ERROR);
   // The address sanitizer keeps freed blocks in quarantine, so its RSS says nothing here.
-  if (!kSanitized) EXPECT_LT(peak_rss_kib() - before, 30 * 1024);
+  if (!kSanitized) {
+    EXPECT_LT(peak_rss_kib() - before, 30 * 1024);
+  }
 
   // The connection goes on serving.
   const std::int32_t next = client.post({{"content-type", "application/json"}}, 0, true);
