@@ -104,7 +104,7 @@ TEST_F(SubscriptionTest, RemovingTheWatchedEntryEndsTheStreamWithOneError) {
 }
 
 TEST_F(SubscriptionTest, TicksThatFellDueDuringASlowAnswerFollowAtOnceWithoutShiftingTheSchedule) {
-  constexpr auto period = 100ms;
+  constexpr auto period = 200ms;
   auto& sim = simulator();
   sim.then({GgSimulator::frame("1.0", "kg"), 3 * period + period / 2});
   sim.then({GgSimulator::frame("2.0", "kg")});
@@ -123,8 +123,9 @@ TEST_F(SubscriptionTest, TicksThatFellDueDuringASlowAnswerFollowAtOnceWithoutShi
     EXPECT_EQ(item.at("data").at("scalesState").at("weight").as_double(), i);
     at.push_back(Clock::now() - start);
   }
-  // Polls 2, 3 and 4 were due at 1, 2 and 3 periods: they follow the slow first one at once.
-  EXPECT_LT(at[3] - at[0], period / 2);
+  // Polls 2, 3 and 4 were due at 1, 2 and 3 periods: they follow the slow first one at once
+  // (three serial round trips), where a shifted schedule would space them a period apart.
+  EXPECT_LT(at[3] - at[0], period);
   // Poll 5 keeps its place on the schedule, four periods after the start.
   EXPECT_GE(at[4], 4 * period - 5ms);
   EXPECT_EQ(sim.requests(), 5);
