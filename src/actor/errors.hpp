@@ -1,37 +1,22 @@
 // Failures of the actor runtime itself, kept apart so callers can tell them apart.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 
 #include <string_view>
 
 namespace tovrin::actor {
 
-enum class AskError {
-  MailboxClosed,  // the actor has ended or is ending: the request was never delivered
-  ReplyDropped,   // the request was delivered but dropped without an answer
-};
-
-constexpr std::string_view message(AskError e) {
-  switch (e) {
-    case AskError::MailboxClosed: return "Actor mailbox is closed";
-    case AskError::ReplyDropped: return "Actor dropped the request without a reply";
-  }
-  return "";
-}
-
-constexpr std::string_view debug_name(AskError e) {
-  switch (e) {
-    case AskError::MailboxClosed: return "MailboxClosed";
-    case AskError::ReplyDropped: return "ReplyDropped";
-  }
-  return "";
-}
+// MailboxClosed: the actor has ended or is ending, the request was never delivered.
+// ReplyDropped: the request was delivered but dropped without an answer.
+#define TOVRIN_ASK_ERROR(X)                                    \
+  X(MailboxClosed, "Actor mailbox is closed")                  \
+  X(ReplyDropped, "Actor dropped the request without a reply")
+TOVRIN_ERROR_KIND(AskError, TOVRIN_ASK_ERROR)
 
 // The one failure of a one-shot receive: the sender went away without a value.
-enum class RecvError { Closed };
-
-constexpr std::string_view message(RecvError) { return "One-shot channel closed without a value"; }
-constexpr std::string_view debug_name(RecvError) { return "RecvError"; }
+#define TOVRIN_RECV_ERROR(X) X(Closed, "One-shot channel closed without a value")
+TOVRIN_ERROR_KIND(RecvError, TOVRIN_RECV_ERROR)
 
 }  // namespace tovrin::actor

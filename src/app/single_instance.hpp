@@ -2,6 +2,7 @@
 // at once; when the bind fails another instance is taken to be running.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 
@@ -10,12 +11,9 @@
 
 namespace tovrin::app {
 
-enum class ProbeError { PortInUse };
-
-constexpr std::string_view message(ProbeError) {
-  return "Port 54133 seems to be in use. Probably another instance of Tovrin One is already running.";
-}
-constexpr std::string_view debug_name(ProbeError) { return "PortInUse"; }
+#define TOVRIN_PROBE_ERROR(X)                                                                                \
+  X(PortInUse, "Port 54133 seems to be in use. Probably another instance of Tovrin One is already running.")
+TOVRIN_ERROR_KIND(ProbeError, TOVRIN_PROBE_ERROR)
 
 // A blocking bind and listen (backlog 128) on 0.0.0.0:`port`, closed at once. The
 // socket may bind over connections that a quit instance left behind, never beside a

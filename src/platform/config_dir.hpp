@@ -2,6 +2,7 @@
 // ($XDG_CONFIG_HOME, else $HOME/.config) and the file tovrin/config.json in it.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 
@@ -11,10 +12,8 @@
 
 namespace tovrin::platform {
 
-enum class ConfigDirError { NotFound };
-
-constexpr std::string_view message(ConfigDirError) { return "Unable to detect config directory"; }
-constexpr std::string_view debug_name(ConfigDirError) { return "ConfigDirError"; }
+#define TOVRIN_CONFIG_DIR_ERROR(X) X(NotFound, "Unable to detect config directory")
+TOVRIN_ERROR_KIND(ConfigDirError, TOVRIN_CONFIG_DIR_ERROR)
 
 // Reads one environment variable; null when it is unset.
 using EnvLookup = std::function<const char*(const char* name)>;

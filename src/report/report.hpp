@@ -5,7 +5,8 @@
 //
 // A kind is an enum (or a one-value tag type) with two functions found by ADL:
 //   std::string_view message(Kind)     the display text of the variant
-//   std::string_view debug_name(Kind)  the variant's name; a one-value kind gives its type name
+//   std::string_view debug_name(Kind)  the variant's name; a tag type gives its type name
+// Kinds are declared with the macros of report/error_kind.hpp, which write both.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,7 @@
 // The error of one device reading, as the driver actor hands it to its requesters.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 #include "scales/scales_reading.hpp"
@@ -9,29 +10,11 @@
 
 namespace tovrin {
 
-enum class ScalesError {
-  Timeout = 0,
-  NoConnection = 1,
-  ConnectionError = 2,
-};
-
-constexpr std::string_view message(ScalesError e) {
-  switch (e) {
-    case ScalesError::Timeout: return "Request for scales state timed out";
-    case ScalesError::NoConnection: return "Connection to scales is absent";
-    case ScalesError::ConnectionError: return "Error while communicating with scales";
-  }
-  return "";
-}
-
-constexpr std::string_view debug_name(ScalesError e) {
-  switch (e) {
-    case ScalesError::Timeout: return "Timeout";
-    case ScalesError::NoConnection: return "NoConnection";
-    case ScalesError::ConnectionError: return "ConnectionError";
-  }
-  return "";
-}
+#define TOVRIN_SCALES_ERROR(X)                                \
+  X(Timeout, "Request for scales state timed out")            \
+  X(NoConnection, "Connection to scales is absent")           \
+  X(ConnectionError, "Error while communicating with scales")
+TOVRIN_ERROR_KIND(ScalesError, TOVRIN_SCALES_ERROR)
 
 // The result of one device reading.
 using ReadingResult = Result<ScalesReading, ScalesError>;

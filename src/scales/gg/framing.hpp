@@ -13,6 +13,7 @@
 // the write buffer, so the connection is exactly as the cancellation found it.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 #include "scales/gg/gg_codec.hpp"
@@ -34,32 +35,12 @@ namespace tovrin::gg {
 
 namespace asio = boost::asio;
 
-enum class FramingError {
-  WriteFailed,
-  ReadFailed,
-  Malformed,
-  TruncatedFrame,
-};
-
-constexpr std::string_view message(FramingError e) {
-  switch (e) {
-    case FramingError::WriteFailed: return "Unable to write to the scales port";
-    case FramingError::ReadFailed: return "Unable to read from the scales port";
-    case FramingError::Malformed: return "Scales sent a malformed frame";
-    case FramingError::TruncatedFrame: return "Scales port closed inside a frame";
-  }
-  return "";
-}
-
-constexpr std::string_view debug_name(FramingError e) {
-  switch (e) {
-    case FramingError::WriteFailed: return "WriteFailed";
-    case FramingError::ReadFailed: return "ReadFailed";
-    case FramingError::Malformed: return "Malformed";
-    case FramingError::TruncatedFrame: return "TruncatedFrame";
-  }
-  return "";
-}
+#define TOVRIN_FRAMING_ERROR(X)                          \
+  X(WriteFailed, "Unable to write to the scales port")   \
+  X(ReadFailed, "Unable to read from the scales port")   \
+  X(Malformed, "Scales sent a malformed frame")          \
+  X(TruncatedFrame, "Scales port closed inside a frame")
+TOVRIN_ERROR_KIND(FramingError, TOVRIN_FRAMING_ERROR)
 
 using FramingReport = Report<FramingError>;
 // None: the item sequence has ended.

@@ -8,6 +8,7 @@
 //   offset 12..13 CR LF
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 #include "scales/scales_reading.hpp"
@@ -37,35 +38,13 @@ struct FrameWithoutUnit {
 // What the decoder delivers for one complete frame.
 using GgItem = std::variant<ScalesReading, FrameWithoutUnit>;
 
-enum class DecodeError {
-  BadTerminator,
-  WeightNotUtf8,
-  WeightNotNumber,
-  UnitNotUtf8,
-  UnknownUnit,
-};
-
-constexpr std::string_view message(DecodeError e) {
-  switch (e) {
-    case DecodeError::BadTerminator: return "Scales frame does not end with CR LF";
-    case DecodeError::WeightNotUtf8: return "Scales weight field is not valid UTF-8";
-    case DecodeError::WeightNotNumber: return "Scales weight field is not a number";
-    case DecodeError::UnitNotUtf8: return "Scales unit field is not valid UTF-8";
-    case DecodeError::UnknownUnit: return "Scales unit field names no known unit";
-  }
-  return "";
-}
-
-constexpr std::string_view debug_name(DecodeError e) {
-  switch (e) {
-    case DecodeError::BadTerminator: return "BadTerminator";
-    case DecodeError::WeightNotUtf8: return "WeightNotUtf8";
-    case DecodeError::WeightNotNumber: return "WeightNotNumber";
-    case DecodeError::UnitNotUtf8: return "UnitNotUtf8";
-    case DecodeError::UnknownUnit: return "UnknownUnit";
-  }
-  return "";
-}
+#define TOVRIN_GG_DECODE_ERROR(X)                            \
+  X(BadTerminator, "Scales frame does not end with CR LF")   \
+  X(WeightNotUtf8, "Scales weight field is not valid UTF-8") \
+  X(WeightNotNumber, "Scales weight field is not a number")  \
+  X(UnitNotUtf8, "Scales unit field is not valid UTF-8")     \
+  X(UnknownUnit, "Scales unit field names no known unit")
+TOVRIN_ERROR_KIND(DecodeError, TOVRIN_GG_DECODE_ERROR)
 
 // None: more bytes are needed. An error or "need more" never removes bytes.
 using DecodeResult = Result<std::optional<GgItem>, Report<DecodeError>>;

@@ -3,6 +3,7 @@
 // are asynchronous; waiting is left to the caller's deadlines.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 
@@ -17,26 +18,10 @@ namespace tovrin::gg {
 
 namespace asio = boost::asio;
 
-enum class PortError {
-  OpenFailed,
-  SettingsRefused,
-};
-
-constexpr std::string_view message(PortError e) {
-  switch (e) {
-    case PortError::OpenFailed: return "Unable to open the serial port";
-    case PortError::SettingsRefused: return "Serial port refused the line settings";
-  }
-  return "";
-}
-
-constexpr std::string_view debug_name(PortError e) {
-  switch (e) {
-    case PortError::OpenFailed: return "OpenFailed";
-    case PortError::SettingsRefused: return "SettingsRefused";
-  }
-  return "";
-}
+#define TOVRIN_PORT_ERROR(X)                                  \
+  X(OpenFailed, "Unable to open the serial port")             \
+  X(SettingsRefused, "Serial port refused the line settings")
+TOVRIN_ERROR_KIND(PortError, TOVRIN_PORT_ERROR)
 
 Result<asio::serial_port, Report<PortError>> open_serial_port(const asio::any_io_executor& executor,
                                                                const std::string& path, std::uint32_t baud_rate);

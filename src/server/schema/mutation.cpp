@@ -1,5 +1,6 @@
 #include "server/schema/mutation.hpp"
 
+#include "report/unwrap.hpp"
 #include "server/schema/arguments.hpp"
 #include "server/schema/context.hpp"
 #include "server/schema/scales.hpp"
@@ -19,10 +20,9 @@ using graphql::RequestContext;
 template <class Kind, class A, class M, class Convert>
 asio::awaitable<Result<std::invoke_result_t<Convert, typename M::Reply::value_type>, FieldError>> exchange(
     actor::Address<A> to, M msg, Kind kind, Convert convert) {
-  auto reply = co_await to.ask(std::move(msg));
-  if (!reply) co_return fail(FieldError{Report<Kind>(kind, reply.error()).to_string()});
-  if (!reply.value()) co_return fail(FieldError{Report<Kind>(kind, reply.value().error()).to_string()});
-  co_return convert(std::move(reply.value()).value());
+  auto reply = unwrap(kind, co_await to.ask(std::move(msg)));
+  if (!reply) co_return fail(FieldError{reply.error().to_string()});
+  co_return convert(std::move(reply).value());
 }
 
 // A baud rate that is not higher than zero is refused before anything is sent.

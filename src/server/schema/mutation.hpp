@@ -2,49 +2,31 @@
 #pragma once
 
 #include "graphql/schema/builder.hpp"
+#include "report/error_kind.hpp"
 
 #include <string_view>
 
 namespace tovrin::api {
 
-enum class CreateVirtualScalesApiError { UnableToCreateVirtualScales };
-constexpr std::string_view message(CreateVirtualScalesApiError) { return "Unable to create virtual scales"; }
-constexpr std::string_view debug_name(CreateVirtualScalesApiError) { return "UnableToCreateVirtualScales"; }
+#define TOVRIN_CREATE_VIRTUAL_SCALES_API_ERROR(X) X(UnableToCreateVirtualScales, "Unable to create virtual scales")
+TOVRIN_ERROR_KIND(CreateVirtualScalesApiError, TOVRIN_CREATE_VIRTUAL_SCALES_API_ERROR)
 
-enum class UpdateVirtualScalesApiError { UnableToUpdateVirtualScales };
-constexpr std::string_view message(UpdateVirtualScalesApiError) { return "Unable to update virtual scales"; }
-constexpr std::string_view debug_name(UpdateVirtualScalesApiError) { return "UnableToUpdateVirtualScales"; }
+#define TOVRIN_UPDATE_VIRTUAL_SCALES_API_ERROR(X) X(UnableToUpdateVirtualScales, "Unable to update virtual scales")
+TOVRIN_ERROR_KIND(UpdateVirtualScalesApiError, TOVRIN_UPDATE_VIRTUAL_SCALES_API_ERROR)
 
-enum class CreateGgScalesApiError {
-  UnableToCreateGGScales = 0,
-  InvalidBaudRate = 1,
-};
-constexpr std::string_view message(CreateGgScalesApiError e) {
-  switch (e) {
-    case CreateGgScalesApiError::UnableToCreateGGScales: return "Unable to create gg scales";
-    case CreateGgScalesApiError::InvalidBaudRate: return "Baud rate must be higher than zero";
-  }
-  return "";
-}
-constexpr std::string_view debug_name(CreateGgScalesApiError e) {
-  switch (e) {
-    case CreateGgScalesApiError::UnableToCreateGGScales: return "UnableToCreateGGScales";
-    case CreateGgScalesApiError::InvalidBaudRate: return "InvalidBaudRate";
-  }
-  return "";
-}
+#define TOVRIN_CREATE_GG_SCALES_API_ERROR(X)               \
+  X(UnableToCreateGGScales, "Unable to create gg scales")  \
+  X(InvalidBaudRate, "Baud rate must be higher than zero")
+TOVRIN_ERROR_KIND(CreateGgScalesApiError, TOVRIN_CREATE_GG_SCALES_API_ERROR)
 
-enum class UpdateGgScalesApiError { UnableToUpdateGGScales };
-constexpr std::string_view message(UpdateGgScalesApiError) { return "Unable to update gg scales"; }
-constexpr std::string_view debug_name(UpdateGgScalesApiError) { return "UnableToUpdateGGScales"; }
+#define TOVRIN_UPDATE_GG_SCALES_API_ERROR(X) X(UnableToUpdateGGScales, "Unable to update gg scales")
+TOVRIN_ERROR_KIND(UpdateGgScalesApiError, TOVRIN_UPDATE_GG_SCALES_API_ERROR)
 
-enum class UpdateNameApiError { UnableToUpdateName };
-constexpr std::string_view message(UpdateNameApiError) { return "Unable to update name"; }
-constexpr std::string_view debug_name(UpdateNameApiError) { return "UnableToUpdateName"; }
+#define TOVRIN_UPDATE_NAME_API_ERROR(X) X(UnableToUpdateName, "Unable to update name")
+TOVRIN_ERROR_KIND(UpdateNameApiError, TOVRIN_UPDATE_NAME_API_ERROR)
 
-enum class RemoveScalesApiError { UnableToRemoveScales };
-constexpr std::string_view message(RemoveScalesApiError) { return "Unable to remove scales"; }
-constexpr std::string_view debug_name(RemoveScalesApiError) { return "UnableToRemoveScales"; }
+#define TOVRIN_REMOVE_SCALES_API_ERROR(X) X(UnableToRemoveScales, "Unable to remove scales")
+TOVRIN_ERROR_KIND(RemoveScalesApiError, TOVRIN_REMOVE_SCALES_API_ERROR)
 
 void register_mutation(graphql::SchemaBuilder& builder);
 

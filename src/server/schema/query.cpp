@@ -1,5 +1,6 @@
 #include "server/schema/query.hpp"
 
+#include "report/unwrap.hpp"
 #include "server/schema/context.hpp"
 #include "server/schema/scales.hpp"
 #include "server/schema/uuid_scalar.hpp"
@@ -11,31 +12,24 @@ namespace tovrin::api {
 namespace {
 
 asio::awaitable<Result<std::string, Report<GetNameApiError>>> get_name(actor::Address<SettingsManager> settings) {
-  auto name = co_await settings.ask(GetName{});
-  if (!name) co_return fail(Report<GetNameApiError>(GetNameApiError::UnableToGetName, name.error()));
-  if (!name.value()) co_return fail(Report<GetNameApiError>(GetNameApiError::UnableToGetName, name.value().error()));
-  co_return std::move(name.value()).value();
+  co_return unwrap(GetNameApiError::UnableToGetName, co_await settings.ask(GetName{}));
 }
 
 asio::awaitable<Result<std::vector<Scales>, Report<IndexScalesApiError>>> index_scales(
     actor::Address<ScalesManager> manager) {
-  using E = IndexScalesApiError;
-  auto all = co_await manager.ask(GetAllScales{});
-  if (!all) co_return fail(Report<E>(E::UnableToIndexScales, all.error()));
-  if (!all.value()) co_return fail(Report<E>(E::UnableToIndexScales, all.value().error()));
+  auto all = unwrap(IndexScalesApiError::UnableToIndexScales, co_await manager.ask(GetAllScales{}));
+  if (!all) co_return fail(std::move(all).error());
   std::vector<Scales> list;
-  list.reserve(all.value().value().size());
-  for (auto& [id, entry] : all.value().value()) list.push_back(Scales::from_config(std::move(entry)));
+  list.reserve(all.value().size());
+  for (auto& [id, entry] : all.value()) list.push_back(Scales::from_config(std::move(entry)));
   co_return list;
 }
 
 asio::awaitable<Result<std::optional<Scales>, Report<FindScalesByIdApiError>>> find_scales(
     actor::Address<ScalesManager> manager, Uuid id) {
-  using E = FindScalesByIdApiError;
-  auto found = co_await manager.ask(GetScales{id});
-  if (!found) co_return fail(Report<E>(E::UnableToFindScalesById, found.error()));
-  if (!found.value()) co_return fail(Report<E>(E::UnableToFindScalesById, found.value().error()));
-  auto& entry = found.value().value();
+  auto found = unwrap(FindScalesByIdApiError::UnableToFindScalesById, co_await manager.ask(GetScales{id}));
+  if (!found) co_return fail(std::move(found).error());
+  auto& entry = found.value();
   if (!entry) co_return std::optional<Scales>();
   co_return std::optional<Scales>(Scales::from_config(std::move(*entry)));
 }

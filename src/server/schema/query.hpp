@@ -2,22 +2,20 @@
 #pragma once
 
 #include "graphql/schema/builder.hpp"
+#include "report/error_kind.hpp"
 
 #include <string_view>
 
 namespace tovrin::api {
 
-enum class GetNameApiError { UnableToGetName };
-constexpr std::string_view message(GetNameApiError) { return "Unable to get name"; }
-constexpr std::string_view debug_name(GetNameApiError) { return "UnableToGetName"; }
+#define TOVRIN_GET_NAME_API_ERROR(X) X(UnableToGetName, "Unable to get name")
+TOVRIN_ERROR_KIND(GetNameApiError, TOVRIN_GET_NAME_API_ERROR)
 
-enum class IndexScalesApiError { UnableToIndexScales };
-constexpr std::string_view message(IndexScalesApiError) { return "Unable to index scales"; }
-constexpr std::string_view debug_name(IndexScalesApiError) { return "UnableToIndexScales"; }
+#define TOVRIN_INDEX_SCALES_API_ERROR(X) X(UnableToIndexScales, "Unable to index scales")
+TOVRIN_ERROR_KIND(IndexScalesApiError, TOVRIN_INDEX_SCALES_API_ERROR)
 
-enum class FindScalesByIdApiError { UnableToFindScalesById };
-constexpr std::string_view message(FindScalesByIdApiError) { return "Unable to find scales by id"; }
-constexpr std::string_view debug_name(FindScalesByIdApiError) { return "UnableToFindScalesById"; }
+#define TOVRIN_FIND_SCALES_BY_ID_API_ERROR(X) X(UnableToFindScalesById, "Unable to find scales by id")
+TOVRIN_ERROR_KIND(FindScalesByIdApiError, TOVRIN_FIND_SCALES_BY_ID_API_ERROR)
 
 void register_query(graphql::SchemaBuilder& builder);
 

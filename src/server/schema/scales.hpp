@@ -4,6 +4,7 @@
 #pragma once
 
 #include "graphql/schema/builder.hpp"
+#include "report/error_kind.hpp"
 #include "server/actors/config/model.hpp"
 
 #include <array>
@@ -37,26 +38,10 @@ struct Scales {
   static Scales from_config(tovrin::Scales entry);
 };
 
-enum class ScalesStateError : unsigned char {
-  UnableToGetState = 0,
-  Timeout = 1,
-};
-
-constexpr std::string_view message(ScalesStateError e) {
-  switch (e) {
-    case ScalesStateError::UnableToGetState: return "Unable to get state";
-    case ScalesStateError::Timeout: return "Unable to get state in time";
-  }
-  return "";
-}
-
-constexpr std::string_view debug_name(ScalesStateError e) {
-  switch (e) {
-    case ScalesStateError::UnableToGetState: return "UnableToGetState";
-    case ScalesStateError::Timeout: return "Timeout";
-  }
-  return "";
-}
+#define TOVRIN_SCALES_STATE_ERROR(X)         \
+  X(UnableToGetState, "Unable to get state") \
+  X(Timeout, "Unable to get state in time")
+TOVRIN_ERROR_KIND_OF(ScalesStateError, unsigned char, TOVRIN_SCALES_STATE_ERROR)
 
 // The time limit of `state`, in milliseconds: given, or 10000, clamped to 100 ... 60000.
 inline constexpr std::int64_t kDefaultStateTimeoutMs = 10000;

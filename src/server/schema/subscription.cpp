@@ -1,5 +1,6 @@
 #include "server/schema/subscription.hpp"
 
+#include "report/unwrap.hpp"
 #include "server/schema/arguments.hpp"
 #include "server/schema/context.hpp"
 #include "server/schema/scales_state.hpp"
@@ -65,13 +66,9 @@ class ScalesStateStream final : public graphql::EventSource {
   }
 
   asio::awaitable<Result<std::optional<ScalesReading>, Report<E>>> poll() {
-    auto sent = co_await manager_.ask(GetState{id_});
-    if (!sent) co_return fail(Report<E>(E::UnableToGetState, sent.error()));
-    if (!sent.value()) co_return fail(Report<E>(E::UnableToGetState, sent.value().error()));
-    auto received = co_await sent.value().value().recv();
-    if (!received) co_return fail(Report<E>(E::UnableToGetState, received.error()));
-    if (!received.value()) co_return fail(Report<E>(E::UnableToGetState, received.value().error()));
-    co_return received.value().value();
+    auto sent = unwrap(E::UnableToGetState, co_await manager_.ask(GetState{id_}));
+    if (!sent) co_return fail(std::move(sent).error());
+    co_return unwrap(E::UnableToGetState, co_await sent.value().recv());
   }
 
   asio::steady_timer timer_;
@@ -87,10 +84,9 @@ class ScalesStateStream final : public graphql::EventSource {
 asio::awaitable<Result<graphql::EventStream, Report<E>>> start_scales_state(Uuid id, std::int64_t poll_interval,
                                                                              actor::Address<ScalesManager> manager) {
   if (poll_interval < kMinPollIntervalMs) co_return fail(Report<E>(E::InvalidPollInterval));
-  auto found = co_await manager.ask(GetScales{id});
-  if (!found) co_return fail(Report<E>(E::ScalesNotFound, found.error()));
-  if (!found.value()) co_return fail(Report<E>(E::ScalesNotFound, found.value().error()));
-  if (!found.value().value()) co_return fail(Report<E>(E::ScalesNotFound));
+  auto found = unwrap(E::ScalesNotFound, co_await manager.ask(GetScales{id}));
+  if (!found) co_return fail(std::move(found).error());
+  if (!found.value()) co_return fail(Report<E>(E::ScalesNotFound));
   auto ex = co_await asio::this_coro::executor;
   co_return graphql::EventStream(
       std::make_unique<ScalesStateStream>(ex, std::move(manager), id, std::chrono::milliseconds(poll_interval)));

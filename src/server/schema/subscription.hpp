@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graphql/schema/builder.hpp"
+#include "report/error_kind.hpp"
 #include "runtime/timeout.hpp"
 
 #include <chrono>
@@ -10,29 +11,11 @@
 
 namespace tovrin::api {
 
-enum class ScalesStateSubscriptionError : unsigned char {
-  InvalidPollInterval = 0,
-  ScalesNotFound = 1,
-  UnableToGetState = 2,
-};
-
-constexpr std::string_view message(ScalesStateSubscriptionError e) {
-  switch (e) {
-    case ScalesStateSubscriptionError::InvalidPollInterval: return "\"pollInterval\" must not be lower than 50ms";
-    case ScalesStateSubscriptionError::ScalesNotFound: return "Scales with provided ID was not found";
-    case ScalesStateSubscriptionError::UnableToGetState: return "Unable to get scales state";
-  }
-  return "";
-}
-
-constexpr std::string_view debug_name(ScalesStateSubscriptionError e) {
-  switch (e) {
-    case ScalesStateSubscriptionError::InvalidPollInterval: return "InvalidPollInterval";
-    case ScalesStateSubscriptionError::ScalesNotFound: return "ScalesNotFound";
-    case ScalesStateSubscriptionError::UnableToGetState: return "UnableToGetState";
-  }
-  return "";
-}
+#define TOVRIN_SCALES_STATE_SUBSCRIPTION_ERROR(X)                        \
+  X(InvalidPollInterval, "\"pollInterval\" must not be lower than 50ms") \
+  X(ScalesNotFound, "Scales with provided ID was not found")             \
+  X(UnableToGetState, "Unable to get scales state")
+TOVRIN_ERROR_KIND_OF(ScalesStateSubscriptionError, unsigned char, TOVRIN_SCALES_STATE_SUBSCRIPTION_ERROR)
 
 inline constexpr std::int64_t kDefaultPollIntervalMs = 1000;
 inline constexpr std::int64_t kMinPollIntervalMs = 50;

@@ -2,6 +2,7 @@
 // payload of a graphql-ws `start` message follow the same rules.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 #include "server/server/graphql_service.hpp"
@@ -12,38 +13,14 @@
 
 namespace tovrin::server {
 
-enum class DecodeError {
-  NotJson,
-  NotARequest,
-  MissingQuery,
-  BadOperationName,
-  BadVariables,
-  EmptyBatch,
-};
-
-constexpr std::string_view message(DecodeError e) {
-  switch (e) {
-    case DecodeError::NotJson: return "the body is not valid JSON";
-    case DecodeError::NotARequest: return "expected a GraphQL request object or an array of them";
-    case DecodeError::MissingQuery: return "a GraphQL request needs a string field \"query\"";
-    case DecodeError::BadOperationName: return "\"operationName\" must be a string or null";
-    case DecodeError::BadVariables: return "\"variables\" must be an object or null";
-    case DecodeError::EmptyBatch: return "a batch needs at least one request";
-  }
-  return "";
-}
-
-constexpr std::string_view debug_name(DecodeError e) {
-  switch (e) {
-    case DecodeError::NotJson: return "NotJson";
-    case DecodeError::NotARequest: return "NotARequest";
-    case DecodeError::MissingQuery: return "MissingQuery";
-    case DecodeError::BadOperationName: return "BadOperationName";
-    case DecodeError::BadVariables: return "BadVariables";
-    case DecodeError::EmptyBatch: return "EmptyBatch";
-  }
-  return "";
-}
+#define TOVRIN_REQUEST_DECODE_ERROR(X)                                    \
+  X(NotJson, "the body is not valid JSON")                                \
+  X(NotARequest, "expected a GraphQL request object or an array of them") \
+  X(MissingQuery, "a GraphQL request needs a string field \"query\"")     \
+  X(BadOperationName, "\"operationName\" must be a string or null")       \
+  X(BadVariables, "\"variables\" must be an object or null")              \
+  X(EmptyBatch, "a batch needs at least one request")
+TOVRIN_ERROR_KIND(DecodeError, TOVRIN_REQUEST_DECODE_ERROR)
 
 using DecodeReport = Report<DecodeError>;
 

@@ -1,35 +1,21 @@
 // ServerError: the error with which one run of the API server ends.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 
 #include <string_view>
 
 namespace tovrin::server {
 
-enum class ServerError {
-  UnableToCreateConfigManager,  // loading or creating the configuration failed (cause attached)
-  Bind,                         // the listening address could not be bound (text carries address and reason)
-  InvalidSchema,                // the API schema's own declarations are faulty (a defect, caught by tests)
-};
-
-constexpr std::string_view message(ServerError e) {
-  switch (e) {
-    case ServerError::UnableToCreateConfigManager: return "Unable to create config manager";
-    case ServerError::Bind: return "error binding to the listening address";
-    case ServerError::InvalidSchema: return "Unable to build the GraphQL schema";
-  }
-  return "";
-}
-
-constexpr std::string_view debug_name(ServerError e) {
-  switch (e) {
-    case ServerError::UnableToCreateConfigManager: return "UnableToCreateConfigManager";
-    case ServerError::Bind: return "Bind";
-    case ServerError::InvalidSchema: return "InvalidSchema";
-  }
-  return "";
-}
+// UnableToCreateConfigManager: loading or creating the configuration failed (cause attached).
+// Bind: the listening address could not be bound (the text carries address and reason).
+// InvalidSchema: the API schema's own declarations are faulty (a defect, caught by tests).
+#define TOVRIN_SERVER_ERROR(X)                                      \
+  X(UnableToCreateConfigManager, "Unable to create config manager") \
+  X(Bind, "error binding to the listening address")                 \
+  X(InvalidSchema, "Unable to build the GraphQL schema")
+TOVRIN_ERROR_KIND(ServerError, TOVRIN_SERVER_ERROR)
 
 using ServerReport = Report<ServerError>;
 

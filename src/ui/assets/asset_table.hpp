@@ -2,6 +2,7 @@
 // file contents, generated from the built front end when the program is built.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 
@@ -33,9 +34,8 @@ const Asset* find_exact(AssetTable table, std::string_view path);
 // The media type for a file name, from its extension.
 std::string_view content_type_for(std::string_view name);
 
-enum class AssetError { Corrupt };
-constexpr std::string_view message(AssetError) { return "embedded asset is corrupt"; }
-constexpr std::string_view debug_name(AssetError) { return "AssetError"; }
+#define TOVRIN_ASSET_ERROR(X) X(Corrupt, "embedded asset is corrupt")
+TOVRIN_ERROR_KIND(AssetError, TOVRIN_ASSET_ERROR)
 
 // The asset's file contents.
 Result<std::string, Report<AssetError>> decompress(const Asset& asset);

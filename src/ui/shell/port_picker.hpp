@@ -2,6 +2,7 @@
 // the IPv4 any-address and for UDP.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 
@@ -12,10 +13,8 @@
 
 namespace tovrin::ui {
 
-enum class PortPickError { NoFreePort };
-
-constexpr std::string_view message(PortPickError) { return "failed to find unused port"; }
-constexpr std::string_view debug_name(PortPickError) { return "PortPickError"; }
+#define TOVRIN_PORT_PICK_ERROR(X) X(NoFreePort, "failed to find unused port")
+TOVRIN_ERROR_KIND(PortPickError, TOVRIN_PORT_PICK_ERROR)
 
 inline constexpr std::uint16_t kFirstRandomPort = 15000;
 inline constexpr std::uint16_t kLastRandomPort = 24999;

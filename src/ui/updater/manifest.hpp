@@ -1,6 +1,7 @@
 // The update manifest (docs/update-manifest.md) and version order.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 
@@ -21,9 +22,8 @@ struct UpdateOffer {
   std::string signature;  // its minisign signature
 };
 
-enum class ManifestError { Malformed };
-constexpr std::string_view message(ManifestError) { return "the update manifest is malformed"; }
-constexpr std::string_view debug_name(ManifestError) { return "ManifestError"; }
+#define TOVRIN_MANIFEST_ERROR(X) X(Malformed, "the update manifest is malformed")
+TOVRIN_ERROR_KIND(ManifestError, TOVRIN_MANIFEST_ERROR)
 
 Result<UpdateOffer, Report<ManifestError>> parse_manifest(std::string_view json);
 

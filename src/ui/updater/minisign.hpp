@@ -8,6 +8,7 @@
 // base64 of the file.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 
@@ -19,26 +20,12 @@
 
 namespace tovrin::ui {
 
-enum class SignatureError { BadKey, BadSignatureFile, WrongKey, Invalid };
-
-constexpr std::string_view message(SignatureError e) {
-  switch (e) {
-    case SignatureError::BadKey: return "the update public key is malformed";
-    case SignatureError::BadSignatureFile: return "the update signature is malformed";
-    case SignatureError::WrongKey: return "the update is signed with another key";
-    case SignatureError::Invalid: return "the update signature does not match";
-  }
-  return "";
-}
-constexpr std::string_view debug_name(SignatureError e) {
-  switch (e) {
-    case SignatureError::BadKey: return "BadKey";
-    case SignatureError::BadSignatureFile: return "BadSignatureFile";
-    case SignatureError::WrongKey: return "WrongKey";
-    case SignatureError::Invalid: return "Invalid";
-  }
-  return "";
-}
+#define TOVRIN_SIGNATURE_ERROR(X)                          \
+  X(BadKey, "the update public key is malformed")          \
+  X(BadSignatureFile, "the update signature is malformed") \
+  X(WrongKey, "the update is signed with another key")     \
+  X(Invalid, "the update signature does not match")
+TOVRIN_ERROR_KIND(SignatureError, TOVRIN_SIGNATURE_ERROR)
 
 struct PublicKey {
   std::array<unsigned char, 8> key_id{};

@@ -3,6 +3,7 @@
 // place of the running one atomically, and the program restarted.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 #include "ui/updater/manifest.hpp"
@@ -28,32 +29,15 @@ struct UpdateSettings {
 // The settings this program was built with.
 UpdateSettings built_in_update_settings();
 
-enum class UpdateError { Off, NotHttps, CheckFailed, BadManifest, DownloadFailed, BadSignature, ReplaceFailed };
-
-constexpr std::string_view message(UpdateError e) {
-  switch (e) {
-    case UpdateError::Off: return "the updater is off";
-    case UpdateError::NotHttps: return "the update endpoint is not an https address";
-    case UpdateError::CheckFailed: return "the update check failed";
-    case UpdateError::BadManifest: return "the update manifest is malformed";
-    case UpdateError::DownloadFailed: return "the update could not be downloaded";
-    case UpdateError::BadSignature: return "the update's signature is not valid";
-    case UpdateError::ReplaceFailed: return "the program could not be replaced";
-  }
-  return "";
-}
-constexpr std::string_view debug_name(UpdateError e) {
-  switch (e) {
-    case UpdateError::Off: return "Off";
-    case UpdateError::NotHttps: return "NotHttps";
-    case UpdateError::CheckFailed: return "CheckFailed";
-    case UpdateError::BadManifest: return "BadManifest";
-    case UpdateError::DownloadFailed: return "DownloadFailed";
-    case UpdateError::BadSignature: return "BadSignature";
-    case UpdateError::ReplaceFailed: return "ReplaceFailed";
-  }
-  return "";
-}
+#define TOVRIN_UPDATE_ERROR(X)                               \
+  X(Off, "the updater is off")                               \
+  X(NotHttps, "the update endpoint is not an https address") \
+  X(CheckFailed, "the update check failed")                  \
+  X(BadManifest, "the update manifest is malformed")         \
+  X(DownloadFailed, "the update could not be downloaded")    \
+  X(BadSignature, "the update's signature is not valid")     \
+  X(ReplaceFailed, "the program could not be replaced")
+TOVRIN_ERROR_KIND(UpdateError, TOVRIN_UPDATE_ERROR)
 
 using UpdateReport = Report<UpdateError>;
 

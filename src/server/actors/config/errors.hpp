@@ -1,6 +1,7 @@
 // Error kinds of loading, creating and writing config.json.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 
 #include <string_view>
@@ -8,85 +9,26 @@
 
 namespace tovrin {
 
-enum class LoadConfigError {
-  UnableToCheckConfigFileExistance,
-  UnableToCreateConfigFile,
-  UnableToOpenConfigFile,
-  UnableToCreateConfig,
-  UnableToLoadConfig,
-};
+#define TOVRIN_LOAD_CONFIG_ERROR(X)                                               \
+  X(UnableToCheckConfigFileExistance, "Unable to check if config already exists") \
+  X(UnableToCreateConfigFile, "Unable to create config file")                     \
+  X(UnableToOpenConfigFile, "Unable to open config file")                         \
+  X(UnableToCreateConfig, "Unable to create config")                              \
+  X(UnableToLoadConfig, "Unable to load config")
+TOVRIN_ERROR_KIND(LoadConfigError, TOVRIN_LOAD_CONFIG_ERROR)
 
-constexpr std::string_view message(LoadConfigError e) {
-  switch (e) {
-    case LoadConfigError::UnableToCheckConfigFileExistance: return "Unable to check if config already exists";
-    case LoadConfigError::UnableToCreateConfigFile: return "Unable to create config file";
-    case LoadConfigError::UnableToOpenConfigFile: return "Unable to open config file";
-    case LoadConfigError::UnableToCreateConfig: return "Unable to create config";
-    case LoadConfigError::UnableToLoadConfig: return "Unable to load config";
-  }
-  return "";
-}
-
-constexpr std::string_view debug_name(LoadConfigError e) {
-  switch (e) {
-    case LoadConfigError::UnableToCheckConfigFileExistance: return "UnableToCheckConfigFileExistance";
-    case LoadConfigError::UnableToCreateConfigFile: return "UnableToCreateConfigFile";
-    case LoadConfigError::UnableToOpenConfigFile: return "UnableToOpenConfigFile";
-    case LoadConfigError::UnableToCreateConfig: return "UnableToCreateConfig";
-    case LoadConfigError::UnableToLoadConfig: return "UnableToLoadConfig";
-  }
-  return "";
-}
-
-enum class ReadConfigError {
-  UnableToDeserialize,
-  UnableToReadFile,
-};
-
-constexpr std::string_view message(ReadConfigError e) {
-  switch (e) {
-    case ReadConfigError::UnableToDeserialize: return "Unable to deserialize config";
-    case ReadConfigError::UnableToReadFile: return "Unable to read config file";
-  }
-  return "";
-}
-
-constexpr std::string_view debug_name(ReadConfigError e) {
-  switch (e) {
-    case ReadConfigError::UnableToDeserialize: return "UnableToDeserialize";
-    case ReadConfigError::UnableToReadFile: return "UnableToReadFile";
-  }
-  return "";
-}
+#define TOVRIN_READ_CONFIG_ERROR(X)                      \
+  X(UnableToDeserialize, "Unable to deserialize config") \
+  X(UnableToReadFile, "Unable to read config file")
+TOVRIN_ERROR_KIND(ReadConfigError, TOVRIN_READ_CONFIG_ERROR)
 
 // The failure of writing the configuration of a first start.
-struct CreateConfigError {
-  friend bool operator==(CreateConfigError, CreateConfigError) = default;
-};
+TOVRIN_ERROR_TAG(CreateConfigError, "Unable to create config")
 
-constexpr std::string_view message(CreateConfigError) { return "Unable to create config"; }
-constexpr std::string_view debug_name(CreateConfigError) { return "CreateConfigError"; }
-
-enum class WriteConfigError {
-  UnableToSerialize,
-  UnableToWriteFile,
-};
-
-constexpr std::string_view message(WriteConfigError e) {
-  switch (e) {
-    case WriteConfigError::UnableToSerialize: return "Unable to serialize config";
-    case WriteConfigError::UnableToWriteFile: return "Unable to write serialized result";
-  }
-  return "";
-}
-
-constexpr std::string_view debug_name(WriteConfigError e) {
-  switch (e) {
-    case WriteConfigError::UnableToSerialize: return "UnableToSerialize";
-    case WriteConfigError::UnableToWriteFile: return "UnableToWriteFile";
-  }
-  return "";
-}
+#define TOVRIN_WRITE_CONFIG_ERROR(X)                        \
+  X(UnableToSerialize, "Unable to serialize config")        \
+  X(UnableToWriteFile, "Unable to write serialized result")
+TOVRIN_ERROR_KIND(WriteConfigError, TOVRIN_WRITE_CONFIG_ERROR)
 
 // A system error as the innermost cause of a report: "No such file or directory (os error 2)".
 Cause system_cause(const std::error_code& ec);

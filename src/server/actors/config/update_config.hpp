@@ -12,6 +12,7 @@
 // only the reply is dropped then, and the model and the file agree.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "server/actors/config/config_manager.hpp"
 #include "server/actors/config/utils.hpp"
 
@@ -21,33 +22,12 @@
 namespace tovrin {
 
 // The error of UpdateConfig.
-struct UnableToWriteConfig {
-  friend bool operator==(UnableToWriteConfig, UnableToWriteConfig) = default;
-};
+TOVRIN_ERROR_TAG(UnableToWriteConfig, "Unable to write change config")
 
-constexpr std::string_view message(UnableToWriteConfig) { return "Unable to write change config"; }
-constexpr std::string_view debug_name(UnableToWriteConfig) { return "UnableToWriteConfig"; }
-
-enum class UpdateConfigError {
-  UpdaterFailed,
-  UnableToWriteConfig,
-};
-
-constexpr std::string_view message(UpdateConfigError e) {
-  switch (e) {
-    case UpdateConfigError::UpdaterFailed: return "Unable to update config due to error in updater";
-    case UpdateConfigError::UnableToWriteConfig: return "Unable to write change config";
-  }
-  return "";
-}
-
-constexpr std::string_view debug_name(UpdateConfigError e) {
-  switch (e) {
-    case UpdateConfigError::UpdaterFailed: return "UpdaterFailed";
-    case UpdateConfigError::UnableToWriteConfig: return "UnableToWriteConfig";
-  }
-  return "";
-}
+#define TOVRIN_UPDATE_CONFIG_ERROR(X)                                 \
+  X(UpdaterFailed, "Unable to update config due to error in updater") \
+  X(UnableToWriteConfig, "Unable to write change config")
+TOVRIN_ERROR_KIND(UpdateConfigError, TOVRIN_UPDATE_CONFIG_ERROR)
 
 template <class F>
 struct UpdateConfig {

@@ -1,5 +1,6 @@
 #include "server/actors/scales/create_gg_scales.hpp"
 
+#include "report/unwrap.hpp"
 #include "server/actors/config/update_config.hpp"
 #include "server/actors/scales/scales_manager.hpp"
 
@@ -27,10 +28,9 @@ asio::awaitable<CreateGgScales::Reply> ScalesManager::handle(CreateGgScales msg)
         scales.insert_or_assign(entry.id, entry);
         return entry;
       }};
-  auto created = co_await config_.ask(std::move(create));
-  if (!created) co_return fail(Report<E>(E::UnableToUpdateConfig, created.error()));
-  if (!created.value()) co_return fail(Report<E>(E::UnableToUpdateConfig, created.value().error()));
-  Scales entry = std::move(created.value()).value();
+  auto created = unwrap(E::UnableToUpdateConfig, co_await config_.ask(std::move(create)));
+  if (!created) co_return fail(std::move(created).error());
+  Scales entry = std::move(created).value();
   if (!self().tell(InitScales{.id = entry.id, .force = false})) {
     co_return fail(Report<E>(E::UnableToInitScales, Report<actor::AskError>(actor::AskError::MailboxClosed)));
   }

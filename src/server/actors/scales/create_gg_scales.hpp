@@ -2,6 +2,7 @@
 // already uses its serial port; then queues the start of its driver actor.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 #include "server/actors/config/model.hpp"
@@ -13,35 +14,12 @@
 namespace tovrin {
 
 // The refusal of the create updater.
-struct PortIsAlreadyTaken {
-  friend bool operator==(PortIsAlreadyTaken, PortIsAlreadyTaken) = default;
-};
+TOVRIN_ERROR_TAG(PortIsAlreadyTaken, "This serial port is already taken by another scales instance.")
 
-constexpr std::string_view message(PortIsAlreadyTaken) {
-  return "This serial port is already taken by another scales instance.";
-}
-constexpr std::string_view debug_name(PortIsAlreadyTaken) { return "PortIsAlreadyTaken"; }
-
-enum class CreateGgScalesError {
-  UnableToUpdateConfig = 0,
-  UnableToInitScales = 1,
-};
-
-constexpr std::string_view message(CreateGgScalesError e) {
-  switch (e) {
-    case CreateGgScalesError::UnableToUpdateConfig: return "Unable to update config";
-    case CreateGgScalesError::UnableToInitScales: return "Unable to init scales";
-  }
-  return "";
-}
-
-constexpr std::string_view debug_name(CreateGgScalesError e) {
-  switch (e) {
-    case CreateGgScalesError::UnableToUpdateConfig: return "UnableToUpdateConfig";
-    case CreateGgScalesError::UnableToInitScales: return "UnableToInitScales";
-  }
-  return "";
-}
+#define TOVRIN_CREATE_GG_SCALES_ERROR(X)             \
+  X(UnableToUpdateConfig, "Unable to update config") \
+  X(UnableToInitScales, "Unable to init scales")
+TOVRIN_ERROR_KIND(CreateGgScalesError, TOVRIN_CREATE_GG_SCALES_ERROR)
 
 struct CreateGgScales {
   using Reply = Result<Scales, Report<CreateGgScalesError>>;

@@ -1,5 +1,6 @@
 #include "server/actors/scales/create_virtual_scales.hpp"
 
+#include "report/unwrap.hpp"
 #include "server/actors/config/update_config.hpp"
 #include "server/actors/scales/scales_manager.hpp"
 
@@ -17,10 +18,9 @@ asio::awaitable<CreateVirtualScales::Reply> ScalesManager::handle(CreateVirtualS
     c.scales.scales.insert_or_assign(entry.id, entry);
     return entry;
   }};
-  auto created = co_await config_.ask(std::move(insert));
-  if (!created) co_return fail(Report<E>(E::UnableToUpdateConfig, created.error()));
-  if (!created.value()) co_return fail(Report<E>(E::UnableToUpdateConfig, created.value().error()));
-  co_return std::move(created.value()).value();
+  auto created = unwrap(E::UnableToUpdateConfig, co_await config_.ask(std::move(insert)));
+  if (!created) co_return fail(std::move(created).error());
+  co_return std::move(created).value();
 }
 
 }  // namespace tovrin

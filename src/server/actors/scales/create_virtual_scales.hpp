@@ -1,6 +1,7 @@
 // CreateVirtualScales: adds a virtual entry; its identifier is made here.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 #include "scales/unit_of_mass.hpp"
@@ -12,10 +13,8 @@
 
 namespace tovrin {
 
-enum class CreateVirtualScalesError { UnableToUpdateConfig };
-
-constexpr std::string_view message(CreateVirtualScalesError) { return "Unable to update config"; }
-constexpr std::string_view debug_name(CreateVirtualScalesError) { return "UnableToUpdateConfig"; }
+#define TOVRIN_CREATE_VIRTUAL_SCALES_ERROR(X) X(UnableToUpdateConfig, "Unable to update config")
+TOVRIN_ERROR_KIND(CreateVirtualScalesError, TOVRIN_CREATE_VIRTUAL_SCALES_ERROR)
 
 struct CreateVirtualScales {
   using Reply = Result<Scales, Report<CreateVirtualScalesError>>;

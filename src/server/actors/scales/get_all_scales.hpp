@@ -1,6 +1,7 @@
 // GetAllScales: a copy of the whole scales map, read from ConfigManager each time.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 #include "server/actors/config/model.hpp"
@@ -9,10 +10,8 @@
 
 namespace tovrin {
 
-enum class GetAllScalesError { UnableToReadConfig };
-
-constexpr std::string_view message(GetAllScalesError) { return "Unable to read config"; }
-constexpr std::string_view debug_name(GetAllScalesError) { return "UnableToReadConfig"; }
+#define TOVRIN_GET_ALL_SCALES_ERROR(X) X(UnableToReadConfig, "Unable to read config")
+TOVRIN_ERROR_KIND(GetAllScalesError, TOVRIN_GET_ALL_SCALES_ERROR)
 
 struct GetAllScales {
   using Reply = Result<ScalesMap, Report<GetAllScalesError>>;

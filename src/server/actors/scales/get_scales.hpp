@@ -1,6 +1,7 @@
 // GetScales: a copy of one entry, or nothing when no entry has the identifier.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 #include "server/actors/config/model.hpp"
@@ -10,10 +11,8 @@
 
 namespace tovrin {
 
-enum class GetScalesError { UnableToReadConfig };
-
-constexpr std::string_view message(GetScalesError) { return "Unable to read config"; }
-constexpr std::string_view debug_name(GetScalesError) { return "UnableToReadConfig"; }
+#define TOVRIN_GET_SCALES_ERROR(X) X(UnableToReadConfig, "Unable to read config")
+TOVRIN_ERROR_KIND(GetScalesError, TOVRIN_GET_SCALES_ERROR)
 
 struct GetScales {
   using Reply = Result<std::optional<Scales>, Report<GetScalesError>>;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "actor/oneshot.hpp"
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 #include "scales/scales_reading.hpp"
@@ -14,32 +15,12 @@
 
 namespace tovrin {
 
-enum class GetStateError : unsigned char {
-  ScalesNotFound = 0,
-  UnableToLoadConfig = 1,
-  UnableToGetState = 2,
-  DriverNotInitialized = 3,
-};
-
-constexpr std::string_view message(GetStateError e) {
-  switch (e) {
-    case GetStateError::ScalesNotFound: return "Scales with provided uuid was not found";
-    case GetStateError::UnableToLoadConfig: return "Unable to load config";
-    case GetStateError::UnableToGetState: return "Unable to get state";
-    case GetStateError::DriverNotInitialized: return "Scales driver is not initialized";
-  }
-  return "";
-}
-
-constexpr std::string_view debug_name(GetStateError e) {
-  switch (e) {
-    case GetStateError::ScalesNotFound: return "ScalesNotFound";
-    case GetStateError::UnableToLoadConfig: return "UnableToLoadConfig";
-    case GetStateError::UnableToGetState: return "UnableToGetState";
-    case GetStateError::DriverNotInitialized: return "DriverNotInitialized";
-  }
-  return "";
-}
+#define TOVRIN_GET_STATE_ERROR(X)                              \
+  X(ScalesNotFound, "Scales with provided uuid was not found") \
+  X(UnableToLoadConfig, "Unable to load config")               \
+  X(UnableToGetState, "Unable to get state")                   \
+  X(DriverNotInitialized, "Scales driver is not initialized")
+TOVRIN_ERROR_KIND_OF(GetStateError, unsigned char, TOVRIN_GET_STATE_ERROR)
 
 // What arrives on the state channel.
 using ScalesStateResult = Result<std::optional<ScalesReading>, Report<GetStateError>>;

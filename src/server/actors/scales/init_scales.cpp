@@ -1,5 +1,6 @@
 #include "server/actors/scales/init_scales.hpp"
 
+#include "report/unwrap.hpp"
 #include "server/actors/config/get_config.hpp"
 #include "server/actors/scales/scales_manager.hpp"
 
@@ -8,9 +9,9 @@
 namespace tovrin {
 
 asio::awaitable<void> ScalesManager::handle(InitScales msg) {
-  auto config = co_await config_.ask(GetConfig{});
+  auto config = unwrap(InitScalesError::UnableToLoadConfig, co_await config_.ask(GetConfig{}));
   if (!config) {
-    spdlog::error("{}", Report<InitScalesError>(InitScalesError::UnableToLoadConfig, config.error()).chain());
+    spdlog::error("{}", config.error().chain());
     co_return;
   }
   const auto& scales = config->scales.scales;

@@ -3,6 +3,7 @@
 // nobody receives and which changes nothing.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "server/actors/config/uuid.hpp"
 
 #include <string_view>
@@ -15,9 +16,7 @@ struct InitScales {
 };
 
 // The error of both initialisation handlers.
-enum class InitScalesError { UnableToLoadConfig };
-
-constexpr std::string_view message(InitScalesError) { return "Unable to load config"; }
-constexpr std::string_view debug_name(InitScalesError) { return "UnableToLoadConfig"; }
+#define TOVRIN_INIT_SCALES_ERROR(X) X(UnableToLoadConfig, "Unable to load config")
+TOVRIN_ERROR_KIND(InitScalesError, TOVRIN_INIT_SCALES_ERROR)
 
 }  // namespace tovrin

@@ -1,5 +1,6 @@
 #include "server/actors/scales/remove_scales.hpp"
 
+#include "report/unwrap.hpp"
 #include "server/actors/config/fetch.hpp"
 #include "server/actors/config/update_config.hpp"
 #include "server/actors/scales/scales_manager.hpp"
@@ -7,18 +8,15 @@
 namespace tovrin {
 
 asio::awaitable<RemoveScales::Reply> ScalesManager::handle(RemoveScales msg) {
-  auto entry = co_await config_.ask(Fetch{[id = msg.id](const Config& c) { return find_entry(c, id); }});
-  if (!entry) co_return fail(Report<RemoveScalesError>(RemoveScalesError::UnableToGetConfig, entry.error()));
+  auto entry = unwrap(RemoveScalesError::UnableToGetConfig,
+                      co_await config_.ask(Fetch{[id = msg.id](const Config& c) { return find_entry(c, id); }}));
+  if (!entry) co_return fail(std::move(entry).error());
 
   // The driver actor goes first; a reading in flight keeps it alive until it is delivered.
   if (entry.value() && std::holds_alternative<GG>(entry.value()->driver)) drivers_.erase(msg.id);
 
-  auto removed = co_await config_.ask(UpdateConfig{[id = msg.id](Config& c) { c.scales.scales.erase(id); }});
-  if (!removed) co_return fail(Report<RemoveScalesError>(RemoveScalesError::UnableToUpdateConfig, removed.error()));
-  if (!removed.value()) {
-    co_return fail(Report<RemoveScalesError>(RemoveScalesError::UnableToUpdateConfig, removed.value().error()));
-  }
-  co_return Unit{};
+  co_return unwrap(RemoveScalesError::UnableToUpdateConfig,
+                   co_await config_.ask(UpdateConfig{[id = msg.id](Config& c) { c.scales.scales.erase(id); }}));
 }
 
 }  // namespace tovrin

@@ -2,6 +2,7 @@
 // configuration (which rewrites config.json). An unknown identifier is a success.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 #include "server/actors/config/uuid.hpp"
@@ -10,26 +11,10 @@
 
 namespace tovrin {
 
-enum class RemoveScalesError {
-  UnableToGetConfig = 0,
-  UnableToUpdateConfig = 1,
-};
-
-constexpr std::string_view message(RemoveScalesError e) {
-  switch (e) {
-    case RemoveScalesError::UnableToGetConfig: return "Unable to get config";
-    case RemoveScalesError::UnableToUpdateConfig: return "Unable to update config";
-  }
-  return "";
-}
-
-constexpr std::string_view debug_name(RemoveScalesError e) {
-  switch (e) {
-    case RemoveScalesError::UnableToGetConfig: return "UnableToGetConfig";
-    case RemoveScalesError::UnableToUpdateConfig: return "UnableToUpdateConfig";
-  }
-  return "";
-}
+#define TOVRIN_REMOVE_SCALES_ERROR(X)                \
+  X(UnableToGetConfig, "Unable to get config")       \
+  X(UnableToUpdateConfig, "Unable to update config")
+TOVRIN_ERROR_KIND(RemoveScalesError, TOVRIN_REMOVE_SCALES_ERROR)
 
 struct RemoveScales {
   using Reply = Result<Unit, Report<RemoveScalesError>>;

@@ -1,5 +1,6 @@
 #include "server/actors/scales/update_gg_scales.hpp"
 
+#include "report/unwrap.hpp"
 #include "server/actors/config/update_config.hpp"
 #include "server/actors/scales/create_gg_scales.hpp"
 #include "server/actors/scales/scales_manager.hpp"
@@ -38,10 +39,9 @@ asio::awaitable<UpdateGgScales::Reply> ScalesManager::handle(UpdateGgScales msg)
         }
         return Changed{port_changed, entry};
       }};
-  auto updated = co_await config_.ask(std::move(update));
-  if (!updated) co_return fail(Report<E>(E::UnableToUpdateConfig, updated.error()));
-  if (!updated.value()) co_return fail(Report<E>(E::UnableToUpdateConfig, updated.value().error()));
-  auto [port_changed, entry] = std::move(updated.value()).value();
+  auto updated = unwrap(E::UnableToUpdateConfig, co_await config_.ask(std::move(update)));
+  if (!updated) co_return fail(std::move(updated).error());
+  auto [port_changed, entry] = std::move(updated).value();
   if (port_changed && !self().tell(InitScales{.id = id, .force = true})) {
     co_return fail(Report<E>(E::UnableToReinitScales, Report<actor::AskError>(actor::AskError::MailboxClosed)));
   }

@@ -2,6 +2,7 @@
 // rebuilds its driver actor, nothing else does.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 #include "server/actors/config/model.hpp"
@@ -13,50 +14,16 @@
 
 namespace tovrin {
 
-enum class GgUpdaterError {
-  PortIsAlreadyTaken = 0,
-  WrongDriver = 1,
-  ScalesNotFound = 2,
-};
+#define TOVRIN_GG_UPDATER_ERROR(X)                                                       \
+  X(PortIsAlreadyTaken, "This serial port is already taken by another scales instance.") \
+  X(WrongDriver, "Scales with provided uuid has other driver than expected GG.")         \
+  X(ScalesNotFound, "Scales wwith provided uuid was not found in the config.")
+TOVRIN_ERROR_KIND(GgUpdaterError, TOVRIN_GG_UPDATER_ERROR)
 
-constexpr std::string_view message(GgUpdaterError e) {
-  switch (e) {
-    case GgUpdaterError::PortIsAlreadyTaken: return "This serial port is already taken by another scales instance.";
-    case GgUpdaterError::WrongDriver: return "Scales with provided uuid has other driver than expected GG.";
-    case GgUpdaterError::ScalesNotFound: return "Scales wwith provided uuid was not found in the config.";
-  }
-  return "";
-}
-
-constexpr std::string_view debug_name(GgUpdaterError e) {
-  switch (e) {
-    case GgUpdaterError::PortIsAlreadyTaken: return "PortIsAlreadyTaken";
-    case GgUpdaterError::WrongDriver: return "WrongDriver";
-    case GgUpdaterError::ScalesNotFound: return "ScalesNotFound";
-  }
-  return "";
-}
-
-enum class UpdateGgScalesError {
-  UnableToUpdateConfig = 0,
-  UnableToReinitScales = 1,
-};
-
-constexpr std::string_view message(UpdateGgScalesError e) {
-  switch (e) {
-    case UpdateGgScalesError::UnableToUpdateConfig: return "Unable to update config";
-    case UpdateGgScalesError::UnableToReinitScales: return "Unable to reinit scales";
-  }
-  return "";
-}
-
-constexpr std::string_view debug_name(UpdateGgScalesError e) {
-  switch (e) {
-    case UpdateGgScalesError::UnableToUpdateConfig: return "UnableToUpdateConfig";
-    case UpdateGgScalesError::UnableToReinitScales: return "UnableToReinitScales";
-  }
-  return "";
-}
+#define TOVRIN_UPDATE_GG_SCALES_ERROR(X)             \
+  X(UnableToUpdateConfig, "Unable to update config") \
+  X(UnableToReinitScales, "Unable to reinit scales")
+TOVRIN_ERROR_KIND(UpdateGgScalesError, TOVRIN_UPDATE_GG_SCALES_ERROR)
 
 struct UpdateGgScales {
   using Reply = Result<Scales, Report<UpdateGgScalesError>>;

@@ -1,5 +1,6 @@
 #include "server/actors/scales/update_virtual_scales.hpp"
 
+#include "report/unwrap.hpp"
 #include "server/actors/config/update_config.hpp"
 #include "server/actors/scales/scales_manager.hpp"
 
@@ -21,10 +22,9 @@ asio::awaitable<UpdateVirtualScales::Reply> ScalesManager::handle(UpdateVirtualS
         if (msg.use_absolute_value) entry.use_absolute_value = *msg.use_absolute_value;
         return entry;
       }};
-  auto updated = co_await config_.ask(std::move(update));
-  if (!updated) co_return fail(Report<E>(E::UnableToUpdateConfig, updated.error()));
-  if (!updated.value()) co_return fail(Report<E>(E::UnableToUpdateConfig, updated.value().error()));
-  co_return std::move(updated.value()).value();
+  auto updated = unwrap(E::UnableToUpdateConfig, co_await config_.ask(std::move(update)));
+  if (!updated) co_return fail(std::move(updated).error());
+  co_return std::move(updated).value();
 }
 
 }  // namespace tovrin

@@ -2,6 +2,7 @@
 // weight can be replaced, never set back to none.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 #include "scales/unit_of_mass.hpp"
@@ -13,32 +14,13 @@
 
 namespace tovrin {
 
-enum class VirtualUpdaterError {
-  ScalesNotFound = 0,
-  WrongDriver = 1,
-};
+#define TOVRIN_VIRTUAL_UPDATER_ERROR(X)                                                     \
+  X(ScalesNotFound, "Scales with provided uuid was not found")                              \
+  X(WrongDriver, "Scales with provided uuid has other driver than expected VirtualScales.")
+TOVRIN_ERROR_KIND(VirtualUpdaterError, TOVRIN_VIRTUAL_UPDATER_ERROR)
 
-constexpr std::string_view message(VirtualUpdaterError e) {
-  switch (e) {
-    case VirtualUpdaterError::ScalesNotFound: return "Scales with provided uuid was not found";
-    case VirtualUpdaterError::WrongDriver:
-      return "Scales with provided uuid has other driver than expected VirtualScales.";
-  }
-  return "";
-}
-
-constexpr std::string_view debug_name(VirtualUpdaterError e) {
-  switch (e) {
-    case VirtualUpdaterError::ScalesNotFound: return "ScalesNotFound";
-    case VirtualUpdaterError::WrongDriver: return "WrongDriver";
-  }
-  return "";
-}
-
-enum class UpdateVirtualScalesError { UnableToUpdateConfig };
-
-constexpr std::string_view message(UpdateVirtualScalesError) { return "Unable to update config"; }
-constexpr std::string_view debug_name(UpdateVirtualScalesError) { return "UnableToUpdateConfig"; }
+#define TOVRIN_UPDATE_VIRTUAL_SCALES_ERROR(X) X(UnableToUpdateConfig, "Unable to update config")
+TOVRIN_ERROR_KIND(UpdateVirtualScalesError, TOVRIN_UPDATE_VIRTUAL_SCALES_ERROR)
 
 struct UpdateVirtualScales {
   using Reply = Result<Scales, Report<UpdateVirtualScalesError>>;

@@ -1,5 +1,6 @@
 #include "server/actors/settings/name.hpp"
 
+#include "report/unwrap.hpp"
 #include "server/actors/config/get_config.hpp"
 #include "server/actors/config/update_config.hpp"
 #include "server/actors/settings/settings_manager.hpp"
@@ -9,18 +10,15 @@
 namespace tovrin {
 
 asio::awaitable<GetName::Reply> SettingsManager::handle(GetName) {
-  auto config = co_await config_manager_.ask(GetConfig{});
-  if (!config) co_return fail(wrap(GetNameError::UnableToGetConfig, config.error()));
+  auto config = unwrap(GetNameError::UnableToGetConfig, co_await config_manager_.ask(GetConfig{}));
+  if (!config) co_return fail(std::move(config).error());
   co_return std::move(config->name);
 }
 
 asio::awaitable<UpdateName::Reply> SettingsManager::handle(UpdateName msg) {
   // A named message: g++ 12 destroys a temporary passed inside co_await twice.
   UpdateConfig update{[name = std::move(msg.name)](Config& config) mutable { config.name = std::move(name); }};
-  auto reply = co_await config_manager_.ask(std::move(update));
-  if (!reply) co_return fail(wrap(UpdateNameError::UnableToUpdateConfig, reply.error()));
-  if (!*reply) co_return fail(wrap(UpdateNameError::UnableToUpdateConfig, reply->error()));
-  co_return Unit{};
+  co_return unwrap(UpdateNameError::UnableToUpdateConfig, co_await config_manager_.ask(std::move(update)));
 }
 
 }  // namespace tovrin

@@ -2,6 +2,7 @@
 // ConfigManager. Any text, the empty one included, is stored as given.
 #pragma once
 
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 
@@ -10,15 +11,11 @@
 
 namespace tovrin {
 
-enum class GetNameError { UnableToGetConfig };
+#define TOVRIN_GET_NAME_ERROR(X) X(UnableToGetConfig, "Unable to get config")
+TOVRIN_ERROR_KIND(GetNameError, TOVRIN_GET_NAME_ERROR)
 
-constexpr std::string_view message(GetNameError) { return "Unable to get config"; }
-constexpr std::string_view debug_name(GetNameError) { return "UnableToGetConfig"; }
-
-enum class UpdateNameError { UnableToUpdateConfig };
-
-constexpr std::string_view message(UpdateNameError) { return "Unable to update config"; }
-constexpr std::string_view debug_name(UpdateNameError) { return "UnableToUpdateConfig"; }
+#define TOVRIN_UPDATE_NAME_ERROR(X) X(UnableToUpdateConfig, "Unable to update config")
+TOVRIN_ERROR_KIND(UpdateNameError, TOVRIN_UPDATE_NAME_ERROR)
 
 struct GetName {
   using Reply = Result<std::string, Report<GetNameError>>;
