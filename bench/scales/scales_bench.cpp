@@ -44,7 +44,7 @@ class TimedDevice {
   TimedDevice(actor::Address<gg::GgDriver> device, std::shared_ptr<Timings> timings)
       : device_(std::move(device)), timings_(std::move(timings)) {}
 
-  asio::awaitable<gg::GetState::Reply> handle(gg::GetState request) {
+  asio::awaitable<driver::ReadDevice::Reply> handle(driver::ReadDevice request) {
     const auto began = Clock::now();
     auto reply = co_await device_.ask(request);
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - began).count();
@@ -52,7 +52,7 @@ class TimedDevice {
       std::lock_guard lock(timings_->mutex);
       timings_->reading_us.push_back(us);
     }
-    if (!reply) co_return fail(Report(gg::GgDriverError::ReadingFailed));
+    if (!reply) co_return fail(Report(driver::DeviceError::ReadingFailed));
     co_return std::move(reply).value();
   }
 
@@ -149,7 +149,7 @@ void BM_GgDriverReading(benchmark::State& state) {
   const double wire_us = 16.0 * 10.0 * 1e6 / kBaud;
   std::vector<double> overhead;
   for (auto _ : state) {
-    auto fut = asio::co_spawn(rt.executor(), device.ask(gg::GetState{}), asio::use_future);
+    auto fut = asio::co_spawn(rt.executor(), device.ask(driver::ReadDevice{}), asio::use_future);
     const auto began = Clock::now();
     auto reply = fut.get();
     overhead.push_back(std::chrono::duration<double, std::micro>(Clock::now() - began).count() - wire_us);

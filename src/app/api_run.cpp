@@ -1,7 +1,7 @@
 #include "app/api_run.hpp"
 
 #include "app/start_up.hpp"
-#include "app/test_settings.hpp"
+#include "app/test_overrides.hpp"
 
 namespace tovrin::app {
 
@@ -9,7 +9,7 @@ ServerRun api_server_run(Runtime& runtime, std::uint16_t port) {
   return [port, rt = &runtime](std::filesystem::path path) {
     server::RunOptions options;
     options.port = port;
-    if (const auto timeout = request_timeout_for_tests()) {
+    if (const auto timeout = test_overrides().request_timeout) {
       options.serve.head_timeout = options.serve.body_timeout = options.serve.idle_timeout = *timeout;
     }
     // The actors stay together on the worker that runs the server (an exchange between

@@ -24,12 +24,15 @@ boost::asio::awaitable<Result<std::shared_ptr<server::GraphqlService>, server::S
   auto scales = actor::spawn(ex, ScalesManager(config));
   // The run keeps no address of ConfigManager beyond this point.
   auto settings = actor::spawn(ex, SettingsManager(std::move(config)));
-  api::GraphQLContext context{std::move(scales), std::move(settings)};
+  // Each request and each graphql-ws operation gets its own clone of the context.
+  server::ContextFactory make_context = [context = api::GraphQLContext{std::move(scales), std::move(settings)}] {
+    return graphql::RequestContext::make(context);
+  };
 
   auto schema = api::build_schema();
   if (!schema) co_return fail(ServerReport(ServerError::InvalidSchema, std::move(schema).error()));
   co_return std::shared_ptr<server::GraphqlService>(
-      std::make_shared<server::EngineService>(std::move(schema).value(), std::move(context)));
+      std::make_shared<server::EngineService>(std::move(schema).value(), std::move(make_context)));
 }
 
 }  // namespace tovrin::app

@@ -4,7 +4,6 @@
 #include "graphql/execution/variables.hpp"
 
 #include <boost/json/monotonic_resource.hpp>
-#include <boost/json/parse.hpp>
 
 namespace tovrin::graphql {
 
@@ -55,47 +54,6 @@ Result<Ready, Response> get_ready(const Schema& schema, DocumentCache& cache, co
 }
 
 }  // namespace
-
-Result<Request, std::string> parse_request(const json::value& value) {
-  if (!value.is_object()) return fail(std::string("Expected a GraphQL request object"));
-  const json::object& o = value.get_object();
-  Request r;
-  const json::value* query = o.if_contains("query");
-  if (query == nullptr || !query->is_string()) return fail(std::string("Expected `query` to be a string"));
-  r.query = std::string(query->get_string());
-  if (const json::value* name = o.if_contains("operationName"); name != nullptr && !name->is_null()) {
-    if (!name->is_string()) return fail(std::string("Expected `operationName` to be a string or null"));
-    r.operation_name = std::string(name->get_string());
-  }
-  if (const json::value* vars = o.if_contains("variables"); vars != nullptr && !vars->is_null()) {
-    if (!vars->is_object()) return fail(std::string("Expected `variables` to be an object or null"));
-    r.variables = vars->get_object();
-  }
-  return r;
-}
-
-Result<RequestBody, std::string> parse_request_body(std::string_view body) {
-  boost::system::error_code ec;
-  json::value value = json::parse(body, ec);
-  if (ec) return fail("Invalid JSON body: " + ec.message());
-  RequestBody out;
-  if (value.is_array()) {
-    out.batch = true;
-    const json::array& items = value.get_array();
-    if (items.empty()) return fail(std::string("Expected at least one GraphQL request in the batch"));
-    out.requests.reserve(items.size());
-    for (const json::value& item : items) {
-      auto r = parse_request(item);
-      if (!r) return fail(std::move(r).error());
-      out.requests.push_back(std::move(r).value());
-    }
-    return out;
-  }
-  auto r = parse_request(value);
-  if (!r) return fail(std::move(r).error());
-  out.requests.push_back(std::move(r).value());
-  return out;
-}
 
 json::value Response::to_json() const {
   json::object out;

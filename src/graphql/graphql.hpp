@@ -3,10 +3,9 @@
 //   auto schema = build_schema();                        // SchemaBuilder (schema/builder.hpp)
 //   graphql::Engine engine(schema);                      // shared by every connection
 //
-// HTTP: decode the body, execute each request, answer 400 when any was refused.
-//   auto body = graphql::parse_request_body(text);       // one request or a batch
-//   if (!body) -> 400 with body.error()
-//   for (auto& r : body->requests) {
+// HTTP: the transport decodes the body into requests (one, or a batch), executes each,
+// and answers 400 when any was refused.
+//   for (auto& r : requests) {
 //     graphql::Response res = co_await engine.execute(std::move(r), graphql::RequestContext::make(ctx));
 //     res.refused -> answer 400; res.to_json_text() is the JSON answer
 //   }
@@ -55,17 +54,6 @@ struct Request {
   std::optional<std::string> operation_name;
   std::optional<boost::json::object> variables;
 };
-
-// The body of a GraphQL POST: one request, or a batch (a JSON array of requests).
-struct RequestBody {
-  std::vector<Request> requests;
-  bool batch = false;
-};
-
-// Decodes a request body; the error names what is wrong ("Expected `query` to be a string").
-Result<RequestBody, std::string> parse_request_body(std::string_view body);
-// Decodes one request object (the body of HTTP, the payload of a WebSocket `start`).
-Result<Request, std::string> parse_request(const boost::json::value& value);
 
 struct Response {
   // The arena of the data of an executed query or mutation, when it has one: its values

@@ -3,7 +3,7 @@
 #include "app/api_run.hpp"
 #include "app/single_instance.hpp"
 #include "app/supervisor.hpp"
-#include "app/test_settings.hpp"
+#include "app/test_overrides.hpp"
 #include "platform/config_dir.hpp"
 #include "platform/descriptor_limit.hpp"
 #include "runtime/logging.hpp"
@@ -31,13 +31,13 @@ void set_up(Runtime& runtime) {
   auto config_path = platform::config_file_path();
   if (!config_path) ui::stop_process(config_path.error().to_string());
 
-  const std::uint16_t port = app::api_port_for_tests(server::kApiPort);
+  const std::uint16_t port = app::test_overrides().api_port.value_or(server::kApiPort);
   if (auto probe = app::probe_port(port); !probe) {
     ui::stop_process(probe.error().to_string() + ": " + probe.error().cause()->message);
   }
   boost::asio::co_spawn(runtime.executor(),
                         app::supervise_server(std::move(config_path).value(), app::api_server_run(runtime, port),
-                                              app::restart_delay_for_tests(app::kRestartDelay)),
+                                              app::test_overrides().restart_delay.value_or(app::kRestartDelay)),
                         boost::asio::detached);
 }
 

@@ -1,4 +1,4 @@
-// The engine's edges: request bodies in, JSON text out, and the document cache.
+// The engine's edges: JSON text out, and the document cache.
 #include "graphql/document_cache.hpp"
 #include "graphql/execution/json_writer.hpp"
 #include "graphql_exec/support.hpp"
@@ -64,46 +64,6 @@ TEST(JsonText, StringsAreEscaped) {
     EXPECT_EQ(to_json_text(json::value(clean)), "\"" + clean + "\"") << n;
     EXPECT_EQ(to_json_text(json::value(clean + "\n")), "\"" + clean + "\\n\"") << n;
     EXPECT_EQ(to_json_text(json::value("\"" + clean)), "\"\\\"" + clean + "\"") << n;
-  }
-}
-
-TEST(RequestBody, DecodesOneRequestOrABatch) {
-  auto one = parse_request_body(R"({"query": "{ name }", "operationName": null, "variables": {"a": 1}})");
-  ASSERT_TRUE(one.ok()) << one.error();
-  EXPECT_FALSE(one->batch);
-  ASSERT_EQ(one->requests.size(), 1U);
-  EXPECT_EQ(one->requests[0].query, "{ name }");
-  EXPECT_FALSE(one->requests[0].operation_name);
-  EXPECT_EQ(one->requests[0].variables->at("a").as_int64(), 1);
-
-  auto batch = parse_request_body(R"([{"query": "{ a }", "operationName": "A"}, {"query": "{ b }", "variables": null}])");
-  ASSERT_TRUE(batch.ok()) << batch.error();
-  EXPECT_TRUE(batch->batch);
-  ASSERT_EQ(batch->requests.size(), 2U);
-  EXPECT_EQ(*batch->requests[0].operation_name, "A");
-  EXPECT_FALSE(batch->requests[1].variables);
-}
-
-TEST(RequestBody, RefusesWhatIsNoGraphQLRequest) {
-  struct Case {
-    const char* body;
-    const char* error;
-  };
-  const Case cases[] = {
-      {"", "Invalid JSON body: "},
-      {"{\"query\": ", "Invalid JSON body: "},
-      {"42", "Expected a GraphQL request object"},
-      {"{}", "Expected `query` to be a string"},
-      {R"({"query": 1})", "Expected `query` to be a string"},
-      {R"({"query": "{ a }", "operationName": 5})", "Expected `operationName` to be a string or null"},
-      {R"({"query": "{ a }", "variables": [1]})", "Expected `variables` to be an object or null"},
-      {"[]", "Expected at least one GraphQL request in the batch"},
-      {R"([{"query": "{ a }"}, 7])", "Expected a GraphQL request object"},
-  };
-  for (const Case& c : cases) {
-    auto r = parse_request_body(c.body);
-    ASSERT_FALSE(r.ok()) << c.body;
-    EXPECT_TRUE(r.error().starts_with(c.error)) << c.body << " gave " << r.error();
   }
 }
 

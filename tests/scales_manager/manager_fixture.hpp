@@ -3,6 +3,7 @@
 #pragma once
 
 #include "config/fixtures.hpp"
+#include "scales/gg/driver_factory.hpp"
 #include "server/actors/config/fetch.hpp"
 #include "server/actors/config/get_config.hpp"
 #include "server/actors/config/update_config.hpp"
@@ -57,7 +58,7 @@ class ManagerFixture : public ::testing::Test {
         std::lock_guard lock(mutex_);
         built_.push_back(gg);
       }
-      return driver::gg_driver_factory(std::move(ex), gg.port_path, gg.baud_rate, gg_timings);
+      return gg::driver_factory(std::move(ex), gg.port_path, gg.baud_rate, gg_timings);
     };
     manager = actor::spawn(rt.executor(), ScalesManager(config, options));
     // The start hook queues InitAllScales behind whatever came first; two round trips

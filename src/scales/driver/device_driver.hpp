@@ -1,12 +1,12 @@
 // DeviceDriverAddress: the address of the device-driver actor that a driver actor
-// asks for readings. Any actor that answers the device GetState will do (GgDriver,
-// or a stand-in); copies share one actor address, and dropping the last copy drops
+// asks for readings. Any actor that answers ReadDevice will do (the G&G driver, or a
+// stand-in); copies share one actor address, and dropping the last copy drops
 // that address.
 #pragma once
 
 #include "actor/address.hpp"
 #include "report/result.hpp"
-#include "scales/gg/get_state.hpp"
+#include "scales/driver/read_device.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
@@ -17,7 +17,7 @@ namespace tovrin::driver {
 
 namespace asio = boost::asio;
 
-using DeviceReply = gg::GetState::Reply;
+using DeviceReply = ReadDevice::Reply;
 
 class DeviceDriverAddress {
  public:
@@ -50,7 +50,7 @@ class DeviceDriverAddress {
   struct Model final : Concept {
     explicit Model(actor::Address<A> a) : address(std::move(a)) {}
     asio::awaitable<Result<DeviceReply, actor::AskReport>> get_state() const override {
-      return address.ask(gg::GetState{});
+      return address.ask(ReadDevice{});
     }
     bool is_closed() const override { return address.is_closed(); }
     actor::Address<A> address;

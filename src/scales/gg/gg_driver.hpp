@@ -5,11 +5,12 @@
 #pragma once
 
 #include "actor/actor.hpp"
+#include "report/error_kind.hpp"
 #include "report/report.hpp"
 #include "report/result.hpp"
 #include "runtime/timeout.hpp"
+#include "scales/driver/read_device.hpp"
 #include "scales/gg/framing.hpp"
-#include "scales/gg/get_state.hpp"
 
 #include <boost/asio/serial_port.hpp>
 
@@ -35,41 +36,19 @@ struct GgTimings {
 };
 
 // Why one attempt failed; kept for the log, never shown.
-enum class AttemptError {
-  OpenFailed,
-  SendFailed,
-  NoReply,
-  StreamFailed,
-  StreamEnded,
-};
-
-constexpr std::string_view message(AttemptError e) {
-  switch (e) {
-    case AttemptError::OpenFailed: return "Unable to open the scales port";
-    case AttemptError::SendFailed: return "Unable to send the request to the scales";
-    case AttemptError::NoReply: return "Scales did not answer in time";
-    case AttemptError::StreamFailed: return "Unable to receive a frame from the scales";
-    case AttemptError::StreamEnded: return "Scales port reached the end of its stream";
-  }
-  return "";
-}
-
-constexpr std::string_view debug_name(AttemptError e) {
-  switch (e) {
-    case AttemptError::OpenFailed: return "OpenFailed";
-    case AttemptError::SendFailed: return "SendFailed";
-    case AttemptError::NoReply: return "NoReply";
-    case AttemptError::StreamFailed: return "StreamFailed";
-    case AttemptError::StreamEnded: return "StreamEnded";
-  }
-  return "";
-}
+#define TOVRIN_ATTEMPT_ERROR(X)                                \
+  X(OpenFailed, "Unable to open the scales port")              \
+  X(SendFailed, "Unable to send the request to the scales")    \
+  X(NoReply, "Scales did not answer in time")                  \
+  X(StreamFailed, "Unable to receive a frame from the scales") \
+  X(StreamEnded, "Scales port reached the end of its stream")
+TOVRIN_ERROR_KIND(AttemptError, TOVRIN_ATTEMPT_ERROR)
 
 class GgDriver : public actor::Actor<GgDriver> {
  public:
   GgDriver(std::string port_path, std::uint32_t baud_rate, GgTimings timings = {});
 
-  asio::awaitable<GetState::Reply> handle(GetState);
+  asio::awaitable<driver::ReadDevice::Reply> handle(driver::ReadDevice);
 
  private:
   using Connection = GgFraming<asio::serial_port>;

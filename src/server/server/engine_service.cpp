@@ -45,8 +45,8 @@ class EngineStream final : public OperationStream {
 
 }  // namespace
 
-EngineService::EngineService(std::shared_ptr<const graphql::Schema> schema, api::GraphQLContext context)
-    : engine_(std::move(schema)), context_(std::move(context)) {}
+EngineService::EngineService(std::shared_ptr<const graphql::Schema> schema, ContextFactory make_context)
+    : engine_(std::move(schema)), make_context_(std::move(make_context)) {}
 
 boost::asio::awaitable<HttpGraphqlReply> EngineService::execute(HttpGraphqlBody body) {
   std::vector<graphql::Response> responses;

@@ -1,27 +1,31 @@
 // The GraphQL engine behind the routes: executes HTTP bodies and starts graphql-ws
-// operations against the API schema, each with its own clone of the GraphQLContext.
+// operations against a schema, each with a request context of its own, made by the
+// factory the run was started with.
 #pragma once
 
 #include "graphql/graphql.hpp"
-#include "server/schema/context.hpp"
 #include "server/server/graphql_service.hpp"
 
+#include <functional>
 #include <memory>
 
 namespace tovrin::server {
 
+// Makes the context of one HTTP request or one graphql-ws operation.
+using ContextFactory = std::function<graphql::RequestContext()>;
+
 class EngineService final : public GraphqlService {
  public:
-  EngineService(std::shared_ptr<const graphql::Schema> schema, api::GraphQLContext context);
+  EngineService(std::shared_ptr<const graphql::Schema> schema, ContextFactory make_context);
 
   boost::asio::awaitable<HttpGraphqlReply> execute(HttpGraphqlBody body) override;
   boost::asio::awaitable<OperationStart> start(GraphqlRequest request) override;
 
  private:
-  graphql::RequestContext context() const { return graphql::RequestContext::make(context_); }
+  graphql::RequestContext context() const { return make_context_(); }
 
   graphql::Engine engine_;
-  api::GraphQLContext context_;
+  ContextFactory make_context_;
 };
 
 }  // namespace tovrin::server

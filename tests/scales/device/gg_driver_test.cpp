@@ -29,13 +29,13 @@ class GgDriverTest : public ::testing::Test {
     return actor::spawn(rt.executor(), GgDriver(path, 9600, timings));
   }
 
-  GetState::Reply read(const actor::Address<GgDriver>& driver) {
-    auto reply = test::run_sync(rt, driver.ask(GetState{}));
+  driver::ReadDevice::Reply read(const actor::Address<GgDriver>& driver) {
+    auto reply = test::run_sync(rt, driver.ask(driver::ReadDevice{}));
     EXPECT_TRUE(reply.ok());
-    return reply.ok() ? std::move(reply).value() : fail(Report(GgDriverError::ReadingFailed));
+    return reply.ok() ? std::move(reply).value() : fail(Report(driver::DeviceError::ReadingFailed));
   }
 
-  static double weight(const GetState::Reply& r) { return r.ok() ? r.value().weight : -1.0; }
+  static double weight(const driver::ReadDevice::Reply& r) { return r.ok() ? r.value().weight : -1.0; }
 
   // The simulator outlives the runtime, so no driver ever reopens a device path
   // that the system has handed to another pseudo-terminal.
@@ -107,7 +107,7 @@ TEST_F(GgDriverTest, FramesWithoutUnitKeepTheReadingGoingUntilTheAskerLeaves) {
   // fresh wait; the asker outlasts several waits.
   sim.answer_with({GgSimulator::frame_without_unit(), 50ms});
   auto driver = start(GgTimings{400ms, 100ms, kAttempts});
-  auto reply = test::run_sync(rt, within(driver.ask(GetState{}), 1500ms));
+  auto reply = test::run_sync(rt, within(driver.ask(driver::ReadDevice{}), 1500ms));
   EXPECT_FALSE(reply.has_value());
   EXPECT_GE(sim.requests(), 8);
   EXPECT_EQ(sim.opens(), 1);

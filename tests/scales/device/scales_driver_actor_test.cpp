@@ -203,7 +203,7 @@ TEST_F(ScalesDriverActorTest, NoDeviceDriverAnswersNoConnectionAtOnce) {
 
 // A device driver whose handler drops every request without an answer.
 struct DroppingDevice {
-  gg::GetState::Reply handle(gg::GetState) { throw std::runtime_error("dropped"); }
+  ReadDevice::Reply handle(ReadDevice) { throw std::runtime_error("dropped"); }
 };
 
 TEST(ScalesDriverActorStandIn, LostAnswerIsAConnectionErrorAndARunningDriverIsKept) {

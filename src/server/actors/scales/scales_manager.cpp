@@ -1,5 +1,7 @@
 #include "server/actors/scales/scales_manager.hpp"
 
+#include "scales/gg/driver_factory.hpp"
+
 #include <boost/functional/hash.hpp>
 
 #include <random>
@@ -27,7 +29,7 @@ ScalesManager::ScalesManager(actor::Address<ConfigManager> config, ScalesManager
       drivers_(0, SeededUuidHash{random_seed()}) {
   if (!options_.make_factory) {
     options_.make_factory = [](asio::any_io_executor ex, const GG& gg) {
-      return driver::gg_driver_factory(std::move(ex), gg.port_path, gg.baud_rate);
+      return gg::driver_factory(std::move(ex), gg.port_path, gg.baud_rate);
     };
   }
 }

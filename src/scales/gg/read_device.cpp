@@ -1,18 +1,16 @@
-#include "scales/gg/get_state.hpp"
-
 #include "scales/gg/gg_driver.hpp"
 
 #include <spdlog/spdlog.h>
 
 namespace tovrin::gg {
 
-asio::awaitable<GetState::Reply> GgDriver::handle(GetState) {
+asio::awaitable<driver::ReadDevice::Reply> GgDriver::handle(driver::ReadDevice) {
   for (int attempt_no = 1;; ++attempt_no) {
     auto reading = co_await attempt();
     if (reading) co_return std::move(reading).value();
     spdlog::debug("scales on {}: attempt {} failed: {}", port_path_, attempt_no, reading.error().chain());
     if (attempt_no >= timings_.attempts)
-      co_return fail(wrap(GgDriverError::ReadingFailed, reading.error()));
+      co_return fail(wrap(driver::DeviceError::ReadingFailed, reading.error()));
     co_await sleep_for(timings_.attempt_pause);
   }
 }
