@@ -96,8 +96,11 @@ std::string print_default_value(const json::value& value, const TypeRef& type) {
   return out;
 }
 
-void SchemaBuilder::add_introspection_types() {
-  auto& schema = object<Schema>(
+namespace {
+
+// __Schema: the entry points and what the schema holds.
+void add_schema_type(SchemaBuilder& b) {
+  auto& schema = b.object<Schema>(
       "__Schema",
       "A GraphQL Schema defines the capabilities of a GraphQL server. It exposes all available types and directives "
       "on the server, as well as the entry points for query, mutation, and subscription operations.");
@@ -121,8 +124,11 @@ void SchemaBuilder::add_introspection_types() {
     for (const DirectiveDefinition& d : s.directives()) out.push_back(ref(d));
     return ResolvedValue(std::move(out));
   }).description("A list of all directives supported by this server.");
+}
 
-  auto& type = object<TypeRef>(
+// __Type: a named type or a list or non-null wrapper, described by its kind.
+void add_type_type(SchemaBuilder& b) {
+  auto& type = b.object<TypeRef>(
       "__Type",
       "The fundamental unit of any GraphQL Schema is the type. There are many kinds of types in GraphQL as "
       "represented by the `__TypeKind` enum.");
@@ -176,8 +182,11 @@ void SchemaBuilder::add_introspection_types() {
   type.field("isOneOf", "Boolean", [](const TypeRef& t) {
     return t.kind() == TypeKind::InputObject ? ResolvedValue(false) : ResolvedValue();
   });
+}
 
-  auto& field = object<FieldDefinition>(
+// __Field: a field of an object type.
+void add_field_type(SchemaBuilder& b) {
+  auto& field = b.object<FieldDefinition>(
       "__Field",
       "Object and Interface types are described by a list of Fields, each of which has a name, potentially a list "
       "of arguments, and a return type.");
@@ -189,8 +198,11 @@ void SchemaBuilder::add_introspection_types() {
   field.field("type", "__Type!", [](const FieldDefinition& f) { return type_value(f.type); });
   field.field("isDeprecated", "Boolean!", [](const FieldDefinition& f) { return f.deprecation_reason.has_value(); });
   field.field("deprecationReason", "String", [](const FieldDefinition& f) { return reason_or_null(f.deprecation_reason); });
+}
 
-  auto& input = object<InputValueDefinition>(
+// __InputValue: an argument of a field or a directive.
+void add_input_value_type(SchemaBuilder& b) {
+  auto& input = b.object<InputValueDefinition>(
       "__InputValue",
       "Arguments provided to Fields or Directives and the input fields of an InputObject are represented as Input "
       "Values which describe their type and optionally a default value.");
@@ -202,8 +214,11 @@ void SchemaBuilder::add_introspection_types() {
   }).description("A GraphQL-formatted string representing the default value for this input value.");
   input.field("isDeprecated", "Boolean!", [](const InputValueDefinition& a) { return a.deprecation_reason.has_value(); });
   input.field("deprecationReason", "String", [](const InputValueDefinition& a) { return reason_or_null(a.deprecation_reason); });
+}
 
-  auto& value = object<EnumValueDefinition>(
+// __EnumValue: one value of an enum type.
+void add_enum_value_type(SchemaBuilder& b) {
+  auto& value = b.object<EnumValueDefinition>(
       "__EnumValue",
       "One possible value for a given Enum. Enum values are unique values, not a placeholder for a string or "
       "numeric value. However an Enum value is returned in a JSON response as a string.");
@@ -211,8 +226,11 @@ void SchemaBuilder::add_introspection_types() {
   value.field("description", "String", [](const EnumValueDefinition& v) { return text_or_null(v.description); });
   value.field("isDeprecated", "Boolean!", [](const EnumValueDefinition& v) { return v.deprecation_reason.has_value(); });
   value.field("deprecationReason", "String", [](const EnumValueDefinition& v) { return reason_or_null(v.deprecation_reason); });
+}
 
-  auto& directive = object<DirectiveDefinition>(
+// __Directive: a directive the schema supports.
+void add_directive_type(SchemaBuilder& b) {
+  auto& directive = b.object<DirectiveDefinition>(
       "__Directive",
       "A Directive provides a way to describe alternate runtime execution and type validation behavior in a GraphQL "
       "document.");
@@ -227,18 +245,32 @@ void SchemaBuilder::add_introspection_types() {
   directive.field("args", "[__InputValue!]!", [](const DirectiveDefinition& d, const Arguments& args) {
     return args_list(d.arguments, args);
   }).argument_with_default("includeDeprecated", "Boolean", false);
+}
 
-  enumeration("__TypeKind", "An enum describing what kind of type a given `__Type` is.",
-              {"SCALAR", "OBJECT", "INTERFACE", "UNION", "ENUM",
-               "INPUT_OBJECT", "LIST", "NON_NULL"});
+// __TypeKind and __DirectiveLocation.
+void add_enum_types(SchemaBuilder& b) {
+  b.enumeration("__TypeKind", "An enum describing what kind of type a given `__Type` is.",
+                {"SCALAR", "OBJECT", "INTERFACE", "UNION", "ENUM", "INPUT_OBJECT", "LIST", "NON_NULL"});
   std::vector<EnumValueDecl> locations;
   for (int i = 0; i <= static_cast<int>(DirectiveLocation::InputFieldDefinition); ++i) {
     locations.emplace_back(std::string(to_string(static_cast<DirectiveLocation>(i))));
   }
-  enumeration("__DirectiveLocation",
-              "A Directive can be adjacent to many parts of the GraphQL language, a __DirectiveLocation describes one "
-              "such possible adjacencies.",
-              std::move(locations));
+  b.enumeration("__DirectiveLocation",
+                "A Directive can be adjacent to many parts of the GraphQL language, a __DirectiveLocation describes "
+                "one such possible adjacencies.",
+                std::move(locations));
+}
+
+}  // namespace
+
+void SchemaBuilder::add_introspection_types() {
+  add_schema_type(*this);
+  add_type_type(*this);
+  add_field_type(*this);
+  add_input_value_type(*this);
+  add_enum_value_type(*this);
+  add_directive_type(*this);
+  add_enum_types(*this);
 }
 
 }  // namespace tovrin::graphql

@@ -4,8 +4,6 @@
 
 #include "graphql/error.hpp"
 
-#include <boost/container/small_vector.hpp>
-
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -18,7 +16,7 @@ struct SavedStep {
   std::string_view key;  // empty for a list index
   std::size_t index = 0;
 };
-using SavedPath = boost::container::small_vector<SavedStep, 6>;
+using SavedPath = std::vector<SavedStep>;
 
 struct PathNode {
   const PathNode* parent = nullptr;

@@ -122,50 +122,26 @@ Result<std::shared_ptr<const Schema>, std::string> SchemaBuilder::build() && {
   auto schema = std::make_shared<Schema>();
   Schema& s = *schema;
   s.description_ = description_;
+  Types types{std::vector<ObjectType*>(objects_.size(), nullptr), std::vector<UnionType*>(unions_.size(), nullptr)};
+  if (auto r = add_named_types(s, user_types, types); !r) return fail(std::move(r).error());
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    if (auto r = add_fields(s, *objects_[i], *types.objects[i]); !r) return fail(std::move(r).error());
+  }
+  for (std::size_t i = 0; i < unions_.size(); ++i) {
+    if (auto r = add_members(s, unions_[i], *types.unions[i]); !r) return fail(std::move(r).error());
+  }
+  if (auto r = set_roots(s); !r) return fail(std::move(r).error());
+  add_meta_fields(s);
+  add_directives(s);
+  return std::shared_ptr<const Schema>(std::move(schema));
+}
 
-  // 1. Every named type, so that references can be resolved in any order.
-  std::vector<ObjectType*> objects(objects_.size(), nullptr);
-  std::vector<UnionType*> unions(unions_.size(), nullptr);
+// Every named type first, so that references can be resolved in any order.
+Result<Unit, std::string> SchemaBuilder::add_named_types(Schema& s, std::size_t user_types, Types& types) {
   for (std::size_t n = 0; n < order_.size(); ++n) {
-    const Entry& e = order_[n];
-    std::unique_ptr<NamedType> type;
-    switch (e.kind) {
-      case Kind::Scalar: {
-        ScalarDecl& decl = scalars_[e.index];
-        auto t = std::make_unique<ScalarType>(decl.name, decl.description, std::move(decl.parse),
-                                              std::move(decl.serialize), decl.url);
-        t->builtin_ = decl.builtin;
-        type = std::move(t);
-        break;
-      }
-      case Kind::Enum: {
-        EnumDecl& decl = enums_[e.index];
-        std::vector<EnumValueDefinition> values;
-        std::unordered_set<std::string> seen;
-        for (EnumValueDecl& v : decl.values) {
-          if (!seen.insert(v.name).second) return fail("Duplicate value " + v.name + " in enum " + decl.name);
-          values.push_back(EnumValueDefinition{std::move(v.name), std::move(v.description), std::move(v.deprecation_reason)});
-        }
-        type = std::make_unique<EnumType>(decl.name, decl.description, std::move(values));
-        break;
-      }
-      case Kind::Object: {
-        ObjectBuilderBase& decl = *objects_[e.index];
-        auto t = std::make_unique<ObjectType>(decl.name_, decl.description_, std::vector<FieldDefinition>{});
-        t->cpp_type_ = decl.cpp_type_;
-        objects[e.index] = t.get();
-        type = std::move(t);
-        break;
-      }
-      case Kind::Union: {
-        UnionDecl& decl = unions_[e.index];
-        auto t = std::make_unique<UnionType>(decl.name, decl.description, ResolveType{});
-        t->cpp_type_ = decl.cpp_type;
-        unions[e.index] = t.get();
-        type = std::move(t);
-        break;
-      }
-    }
+    auto made = make_type(order_[n], types);
+    if (!made) return fail(std::move(made).error());
+    std::unique_ptr<NamedType> type = std::move(made).value();
     const std::string& name = type->name();
     if (name.empty()) return fail(std::string("A type without a name"));
     if (name.starts_with("__") && n < user_types) return fail("Type name reserved for introspection: " + name);
@@ -183,97 +159,141 @@ Result<std::shared_ptr<const Schema>, std::string> SchemaBuilder::build() && {
     }
     s.owned_.push_back(std::move(type));
   }
+  return Unit{};
+}
 
-  auto input_values = [&](std::vector<ArgumentDecl>& decls, const std::string& owner)
-      -> Result<std::vector<InputValueDefinition>, std::string> {
-    std::vector<InputValueDefinition> out;
-    for (ArgumentDecl& a : decls) {
-      auto type = parse_type_text(a.type, s);
-      if (!type) return fail(type.error() + " (argument " + a.name + " of " + owner + ")");
-      if (!type->named_type().is_input()) return fail("Argument " + a.name + " of " + owner + " is not of an input type");
-      for (const auto& prev : out) {
-        if (prev.name == a.name) return fail("Duplicate argument " + a.name + " of " + owner);
-      }
-      InputValueDefinition d{std::move(a.name), std::move(a.description), *type, std::nullopt,
-                             std::move(a.deprecation_reason)};
-      if (a.default_value) {
-        auto coerced = coerce_input(d.type, InputView::json(*a.default_value), nullptr);
-        if (!coerced) return fail("Default of argument " + d.name + " of " + owner + ": " + coerced.error());
-        d.default_value = std::move(coerced).value();
-      }
-      out.push_back(std::move(d));
+// The type of one declaration, without its fields or members yet.
+Result<std::unique_ptr<NamedType>, std::string> SchemaBuilder::make_type(const Entry& e, Types& types) {
+  switch (e.kind) {
+    case Kind::Scalar: {
+      ScalarDecl& decl = scalars_[e.index];
+      auto t = std::make_unique<ScalarType>(decl.name, decl.description, std::move(decl.parse),
+                                            std::move(decl.serialize), decl.url);
+      t->builtin_ = decl.builtin;
+      return std::unique_ptr<NamedType>(std::move(t));
     }
-    return out;
+    case Kind::Enum: {
+      EnumDecl& decl = enums_[e.index];
+      std::vector<EnumValueDefinition> values;
+      std::unordered_set<std::string> seen;
+      for (EnumValueDecl& v : decl.values) {
+        if (!seen.insert(v.name).second) return fail("Duplicate value " + v.name + " in enum " + decl.name);
+        values.push_back(EnumValueDefinition{std::move(v.name), std::move(v.description), std::move(v.deprecation_reason)});
+      }
+      return std::unique_ptr<NamedType>(std::make_unique<EnumType>(decl.name, decl.description, std::move(values)));
+    }
+    case Kind::Object: {
+      ObjectBuilderBase& decl = *objects_[e.index];
+      auto t = std::make_unique<ObjectType>(decl.name_, decl.description_, std::vector<FieldDefinition>{});
+      t->cpp_type_ = decl.cpp_type_;
+      types.objects[e.index] = t.get();
+      return std::unique_ptr<NamedType>(std::move(t));
+    }
+    case Kind::Union: {
+      UnionDecl& decl = unions_[e.index];
+      auto t = std::make_unique<UnionType>(decl.name, decl.description, ResolveType{});
+      t->cpp_type_ = decl.cpp_type;
+      types.unions[e.index] = t.get();
+      return std::unique_ptr<NamedType>(std::move(t));
+    }
+  }
+  return fail(std::string("A type of no known kind"));
+}
+
+// The arguments of a field, checked and with their defaults coerced.
+Result<std::vector<InputValueDefinition>, std::string> SchemaBuilder::input_values(const Schema& s,
+                                                                                  std::vector<ArgumentDecl>& decls,
+                                                                                  const std::string& owner) {
+  std::vector<InputValueDefinition> out;
+  for (ArgumentDecl& a : decls) {
+    auto type = parse_type_text(a.type, s);
+    if (!type) return fail(type.error() + " (argument " + a.name + " of " + owner + ")");
+    if (!type->named_type().is_input()) return fail("Argument " + a.name + " of " + owner + " is not of an input type");
+    for (const auto& prev : out) {
+      if (prev.name == a.name) return fail("Duplicate argument " + a.name + " of " + owner);
+    }
+    InputValueDefinition d{std::move(a.name), std::move(a.description), *type, std::nullopt,
+                           std::move(a.deprecation_reason)};
+    if (a.default_value) {
+      auto coerced = coerce_input(d.type, InputView::json(*a.default_value), nullptr);
+      if (!coerced) return fail("Default of argument " + d.name + " of " + owner + ": " + coerced.error());
+      d.default_value = std::move(coerced).value();
+    }
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
+// The fields of one object type, with their arguments, and __typename after them.
+Result<Unit, std::string> SchemaBuilder::add_fields(const Schema& s, ObjectBuilderBase& decl, ObjectType& object) {
+  for (FieldBuilder& f : decl.fields_) {
+    const std::string owner = object.name() + "." + f.name_;
+    if (f.name_.empty() || f.name_.starts_with("__")) return fail("Field name not allowed: " + owner);
+    if (object.find_field(f.name_) != nullptr) return fail("Duplicate field " + owner);
+    auto type = parse_type_text(f.type_, s);
+    if (!type) return fail(type.error() + " (field " + owner + ")");
+    if (!type->named_type().is_output()) return fail("Field " + owner + " is not of an output type");
+    if (f.result_cpp_type_ != nullptr) {
+      const NamedType& named = type->named_type();
+      const std::type_info* expected = nullptr;
+      if (const auto* o = named.as_object()) expected = o->cpp_type();
+      if (const auto* u = named.as_union()) expected = u->cpp_type();
+      if (expected != nullptr && *expected != *f.result_cpp_type_) {
+        return fail("Resolver of " + owner + " returns a C++ type other than that of " + named.name());
+      }
+    }
+    auto args = input_values(s, f.arguments_, owner);
+    if (!args) return fail(std::move(args).error());
+    FieldDefinition d;
+    d.name = std::move(f.name_);
+    d.description = std::move(f.description_);
+    d.arguments = std::move(args).value();
+    d.type = *type;
+    d.deprecation_reason = std::move(f.deprecation_);
+    d.resolver = std::move(f.resolver_);
+    d.stream_resolver = std::move(f.stream_resolver_);
+    object.fields_.push_back(std::move(d));
+  }
+  if (object.fields_.empty()) return fail("Object type without fields: " + object.name());
+  FieldDefinition typename_field;
+  typename_field.name = "__typename";
+  typename_field.type = TypeRef(*s.string_).non_null();
+  typename_field.meta = true;
+  typename_field.resolver = [](const FieldParams& p) -> FieldOutcome {
+    return ResolvedValue::view(p.parent_type.name());
   };
+  object.fields_.push_back(std::move(typename_field));
+  return Unit{};
+}
 
-  // 2. Fields, arguments and members.
-  for (std::size_t i = 0; i < objects_.size(); ++i) {
-    ObjectBuilderBase& decl = *objects_[i];
-    ObjectType& object = *objects[i];
-    for (FieldBuilder& f : decl.fields_) {
-      const std::string owner = object.name() + "." + f.name_;
-      if (f.name_.empty() || f.name_.starts_with("__")) return fail("Field name not allowed: " + owner);
-      if (object.find_field(f.name_) != nullptr) return fail("Duplicate field " + owner);
-      auto type = parse_type_text(f.type_, s);
-      if (!type) return fail(type.error() + " (field " + owner + ")");
-      if (!type->named_type().is_output()) return fail("Field " + owner + " is not of an output type");
-      if (f.result_cpp_type_ != nullptr) {
-        const NamedType& named = type->named_type();
-        const std::type_info* expected = nullptr;
-        if (const auto* o = named.as_object()) expected = o->cpp_type();
-        if (const auto* u = named.as_union()) expected = u->cpp_type();
-        if (expected != nullptr && *expected != *f.result_cpp_type_) {
-          return fail("Resolver of " + owner + " returns a C++ type other than that of " + named.name());
-        }
-      }
-      auto args = input_values(f.arguments_, owner);
-      if (!args) return fail(std::move(args).error());
-      FieldDefinition d;
-      d.name = std::move(f.name_);
-      d.description = std::move(f.description_);
-      d.arguments = std::move(args).value();
-      d.type = *type;
-      d.deprecation_reason = std::move(f.deprecation_);
-      d.resolver = std::move(f.resolver_);
-      d.stream_resolver = std::move(f.stream_resolver_);
-      object.fields_.push_back(std::move(d));
-    }
-    if (object.fields_.empty()) return fail("Object type without fields: " + object.name());
-    FieldDefinition typename_field;
-    typename_field.name = "__typename";
-    typename_field.type = TypeRef(*s.string_).non_null();
-    typename_field.meta = true;
-    typename_field.resolver = [](const FieldParams& p) -> FieldOutcome {
-      return ResolvedValue::view(p.parent_type.name());
-    };
-    object.fields_.push_back(std::move(typename_field));
+// The members of one union, and its type resolver, which maps the C++ type of the
+// member a value holds to that member's object type.
+Result<Unit, std::string> SchemaBuilder::add_members(const Schema& s, UnionDecl& decl, UnionType& u) {
+  auto table = std::make_shared<std::vector<std::pair<const std::type_info*, const ObjectType*>>>();
+  auto member_types = std::make_shared<std::vector<const std::type_info*>>();
+  for (const std::string& m : decl.members) {
+    const NamedType* t = s.find_type(m);
+    const ObjectType* o = t != nullptr ? t->as_object() : nullptr;
+    if (o == nullptr) return fail("Member " + m + " of union " + u.name() + " is not an object type");
+    if (u.has_member(*o)) return fail("Duplicate member " + m + " of union " + u.name());
+    u.members_.push_back(o);
+    table->emplace_back(o->cpp_type(), o);
+    member_types->push_back(o->cpp_type());
   }
-  for (std::size_t i = 0; i < unions_.size(); ++i) {
-    UnionDecl& decl = unions_[i];
-    UnionType& u = *unions[i];
-    auto table = std::make_shared<std::vector<std::pair<const std::type_info*, const ObjectType*>>>();
-    auto member_types = std::make_shared<std::vector<const std::type_info*>>();
-    for (const std::string& m : decl.members) {
-      const NamedType* t = s.find_type(m);
-      const ObjectType* o = t != nullptr ? t->as_object() : nullptr;
-      if (o == nullptr) return fail("Member " + m + " of union " + u.name() + " is not an object type");
-      if (u.has_member(*o)) return fail("Duplicate member " + m + " of union " + u.name());
-      u.members_.push_back(o);
-      table->emplace_back(o->cpp_type(), o);
-      member_types->push_back(o->cpp_type());
+  if (u.members_.empty()) return fail("Union without members: " + u.name());
+  u.resolve_type_ = [resolve = std::move(decl.resolve), table, member_types](const void* object) -> ResolvedMember {
+    auto [type, member] = resolve(object, *member_types);
+    if (type == nullptr) return {};
+    for (const auto& [cpp, o] : *table) {
+      if (cpp != nullptr && *cpp == *type) return {o, member};
     }
-    if (u.members_.empty()) return fail("Union without members: " + u.name());
-    u.resolve_type_ = [resolve = std::move(decl.resolve), table, member_types](const void* object) -> ResolvedMember {
-      auto [type, member] = resolve(object, *member_types);
-      if (type == nullptr) return {};
-      for (const auto& [cpp, o] : *table) {
-        if (cpp != nullptr && *cpp == *type) return {o, member};
-      }
-      return {nullptr, member};
-    };
-  }
+    return {nullptr, member};
+  };
+  return Unit{};
+}
 
-  // 3. Roots and meta fields.
+// The root types; the query root is required, and every subscription field needs a stream.
+Result<Unit, std::string> SchemaBuilder::set_roots(Schema& s) const {
   auto root = [&](const std::string& name, bool required, const ObjectType*& out) -> Result<Unit, std::string> {
     if (name.empty()) {
       if (required) return fail(std::string("The schema has no query root type"));
@@ -292,7 +312,11 @@ Result<std::shared_ptr<const Schema>, std::string> SchemaBuilder::build() && {
       if (!f.meta && !f.stream_resolver) return fail("Subscription field without a stream: " + f.name);
     }
   }
+  return Unit{};
+}
 
+// __typename, __schema and __type, which every query root answers.
+void SchemaBuilder::add_meta_fields(Schema& s) {
   s.typename_field_ = std::make_unique<FieldDefinition>(s.query_->fields().back());
   s.schema_field_ = std::make_unique<FieldDefinition>();
   s.schema_field_->name = "__schema";
@@ -315,8 +339,10 @@ Result<std::shared_ptr<const Schema>, std::string> SchemaBuilder::build() && {
     if (t == nullptr) return ResolvedValue();
     return ResolvedValue(ObjectRef{std::make_shared<const TypeRef>(*t)});
   };
+}
 
-  // 4. The directives every schema has.
+// The directives every schema has.
+void SchemaBuilder::add_directives(Schema& s) {
   const TypeRef boolean_nn = TypeRef(*s.boolean_).non_null();
   const TypeRef string_t = TypeRef(*s.string_);
   using L = DirectiveLocation;
@@ -345,7 +371,7 @@ Result<std::shared_ptr<const Schema>, std::string> SchemaBuilder::build() && {
       {InputValueDefinition{"url", "The URL that specifies the behavior of this scalar.", string_t.non_null(),
                             std::nullopt, std::nullopt}},
       false});
-  return std::shared_ptr<const Schema>(std::move(schema));
 }
+
 
 }  // namespace tovrin::graphql

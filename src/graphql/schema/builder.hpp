@@ -258,6 +258,22 @@ class SchemaBuilder {
   void add_builtin_scalar(std::string name, std::string description, ScalarType::Builtin builtin);
   void add_introspection_types();
 
+  // The steps of build(). The types made for object and union declarations, by index.
+  struct Types {
+    std::vector<ObjectType*> objects;
+    std::vector<UnionType*> unions;
+  };
+  Result<Unit, std::string> add_named_types(Schema& s, std::size_t user_types, Types& types);
+  Result<std::unique_ptr<NamedType>, std::string> make_type(const Entry& e, Types& types);
+  static Result<std::vector<InputValueDefinition>, std::string> input_values(const Schema& s,
+                                                                            std::vector<ArgumentDecl>& decls,
+                                                                            const std::string& owner);
+  static Result<Unit, std::string> add_fields(const Schema& s, ObjectBuilderBase& decl, ObjectType& object);
+  static Result<Unit, std::string> add_members(const Schema& s, UnionDecl& decl, UnionType& u);
+  Result<Unit, std::string> set_roots(Schema& s) const;
+  static void add_meta_fields(Schema& s);
+  static void add_directives(Schema& s);
+
   std::vector<ScalarDecl> scalars_;
   std::vector<EnumDecl> enums_;
   std::vector<std::unique_ptr<ObjectBuilderBase>> objects_;
