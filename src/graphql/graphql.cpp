@@ -3,7 +3,6 @@
 #include "graphql/execution/json_writer.hpp"
 #include "graphql/execution/variables.hpp"
 
-
 namespace tovrin::graphql {
 
 namespace asio = boost::asio;
