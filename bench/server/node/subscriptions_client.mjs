@@ -1,9 +1,10 @@
 // The load of the subscription benchmark: CONNECTIONS WebSocket connections speaking
 // graphql-ws, each with one scalesState subscription per scales id at POLL ms. Once
-// every subscription has its first state it prints {"ready": ...}; then, for SECONDS,
-// it changes the weight of a few scales by a batch mutation every CHANGE_MS and
-// records, for every subscription of a changed scales, when the new weight arrives
-// (counted from the mutation's answer). Then it prints {"result": ...}.
+// every subscription has its first state (or after 60 s) it prints {"ready": ...} with
+// the time each first state took from its `start` message; then, for SECONDS, it changes
+// the weight of a few scales by a batch mutation every CHANGE_MS and records, for every
+// subscription of a changed scales, when the new weight arrives (counted from the
+// mutation's answer). Then it prints {"result": ...}.
 //   node subscriptions_client.mjs PORT IDS_FILE CONNECTIONS POLL SECONDS
 import { readFileSync } from 'node:fs';
 import WebSocket from 'ws';
@@ -25,19 +26,27 @@ const kQuery = 'subscription S($id: Uuid!, $poll: Int!) { scalesState(id: $id, p
 const expected = ids.map(() => ({ weight: null, change: null }));
 const arrivals = [];  // [change, time]
 const mutationTimes = [];
+const firstStateTimes = [];
 let firstItems = 0;
 let unexpected = 0;
+let repeated = 0;
 let errors = 0;
 
 function open(index) {
   return new Promise((resolve, reject) => {
     const ws = new WebSocket(`ws://127.0.0.1:${port}/subscriptions`, 'graphql-ws');
+    // Per subscription of this connection: when it was started, and the last change it delivered.
+    const started = ids.map(() => 0);
+    const delivered = ids.map(() => null);
     ws.on('error', reject);
     ws.on('open', () => ws.send(JSON.stringify({ type: 'connection_init', payload: {} })));
     ws.on('message', (data) => {
       const m = JSON.parse(data.toString());
       if (m.type === 'connection_ack') {
-        ids.forEach((id, k) => ws.send(JSON.stringify({ id: String(k), type: 'start', payload: { query: kQuery, variables: { id, poll } } })));
+        ids.forEach((id, k) => {
+          started[k] = now();
+          ws.send(JSON.stringify({ id: String(k), type: 'start', payload: { query: kQuery, variables: { id, poll } } }));
+        });
         resolve(ws);
       } else if (m.type === 'data') {
         if (m.payload.errors) {
@@ -47,8 +56,17 @@ function open(index) {
         const k = Number(m.id);
         const weight = m.payload.data.scalesState.weight;
         const want = expected[k];
-        if (want.weight === null) firstItems += 1;
-        else if (Math.abs(weight - want.weight) < 1e-9) arrivals.push([want.change, now()]);
+        if (delivered[k] === null) {
+          delivered[k] = 'first';
+          firstItems += 1;
+          firstStateTimes.push(now() - started[k]);
+        } else if (want.change !== null && Math.abs(weight - want.weight) < 1e-9) {
+          if (delivered[k] === want.change) repeated += 1;
+          else {
+            delivered[k] = want.change;
+            arrivals.push([want.change, now()]);
+          }
+        } else if (want.change === null) repeated += 1;
         else unexpected += 1;
       } else if (m.type === 'error' || m.type === 'complete' || m.type === 'connection_error') {
         errors += 1;
@@ -75,12 +93,24 @@ async function mutate(round) {
   mutationTimes.push(change.answered - change.sent);
 }
 
-const started = now();
+const sorted = (xs) => xs.sort((a, b) => a - b);
+const pick = (q, xs) => (xs.length ? xs[Math.min(xs.length - 1, Math.floor(q * xs.length))] : NaN);
+const clientStart = now();
 const sockets = await Promise.all(Array.from({ length: connections }, (_, i) => open(i)));
 const total = connections * ids.length;
-while (firstItems < total && now() - started < 60000) await sleep(10);
-for (const e of expected) e.weight = -1;  // from here on, every item must be a change
-print({ ready: { subscriptions: total, first_items: firstItems, first_items_ms: now() - started } });
+while (firstItems < total && now() - clientStart < 60000) await sleep(10);
+const allFirstMs = now() - clientStart;
+sorted(firstStateTimes);
+print({
+  ready: {
+    subscriptions: total,
+    first_items: firstItems,
+    first_items_ms: allFirstMs,
+    first_state_p50_ms: pick(0.5, firstStateTimes),
+    first_state_p99_ms: pick(0.99, firstStateTimes),
+    first_state_max_ms: pick(1, firstStateTimes),
+  },
+});
 
 const rounds = Math.floor((seconds * 1000) / kChangeMs);
 const windowStart = now();
@@ -90,17 +120,16 @@ for (let r = 0; r < rounds; r++) {
   await mutate(r);
 }
 await sleep(1000);  // the last changes come in
-const sorted = (xs) => xs.sort((a, b) => a - b);
 const afterAnswer = sorted(arrivals.map(([c, t]) => Math.max(0, t - c.answered)));
 const afterSend = sorted(arrivals.map(([c, t]) => t - c.sent));
 sorted(mutationTimes);
-const pick = (q, xs) => (xs.length ? xs[Math.min(xs.length - 1, Math.floor(q * xs.length))] : NaN);
 print({
   result: {
     changes: rounds * kChangedPerRound,
     expected_items: rounds * kChangedPerRound * connections,
     received_items: arrivals.length,
     unexpected_items: unexpected,
+    repeated_items: repeated,
     errors,
     p50_ms: pick(0.5, afterAnswer),
     p99_ms: pick(0.99, afterAnswer),
