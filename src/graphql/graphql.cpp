@@ -3,6 +3,8 @@
 #include "graphql/execution/json_writer.hpp"
 #include "graphql/execution/variables.hpp"
 
+#include <boost/json/monotonic_resource.hpp>
+
 namespace tovrin::graphql {
 
 namespace asio = boost::asio;
@@ -10,6 +12,8 @@ namespace json = boost::json;
 
 namespace {
 
+// The first block of a response's arena; most responses fit in it.
+constexpr std::size_t kFirstArenaBlock = 16 * 1024;
 constexpr std::string_view kSubscriptionRefused = "Subscription operations are only served over WebSocket";
 
 Response refused(std::vector<GraphQLError> errors) {
@@ -128,10 +132,16 @@ asio::awaitable<Response> Engine::execute(Request request, RequestContext contex
   if (ready->operation->operation == ast::OperationType::Subscription) {
     co_return refused({GraphQLError{std::string(kSubscriptionRefused), {ready->operation->location}, {}}});
   }
+  // The response's values live in one arena, held by the response.
+  auto arena = std::make_shared<json::monotonic_resource>(kFirstArenaBlock);
+  json::storage_ptr storage(arena.get());
   Budget own(limits_);
   auto result = co_await execution::execute(*schema_, *ready->prepared->document, *ready->operation,
-                                            ready->variables, context, budget != nullptr ? budget : &own);
-  co_return from_result(std::move(result));
+                                            ready->variables, context, std::move(storage),
+                                            budget != nullptr ? budget : &own);
+  Response response = from_result(std::move(result));
+  response.arena = std::move(arena);
+  co_return response;
 }
 
 asio::awaitable<Result<ResponseStream, Response>> Engine::subscribe(Request request, RequestContext context) const {

@@ -36,6 +36,7 @@
 #include "report/result.hpp"
 
 #include <boost/asio/awaitable.hpp>
+#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
@@ -55,6 +56,11 @@ struct Request {
 };
 
 struct Response {
+  // The arena of the data of an executed query or mutation, when it has one: its values
+  // neither count their references to it nor free their memory one by one. Shared by
+  // copies of the response, and released with the last of them; a value taken out of
+  // `data` must be copied, not moved, to outlive the response.
+  std::shared_ptr<boost::json::monotonic_resource> arena;
   // The data; absent when nothing was executed.
   std::optional<boost::json::value> data;
   std::vector<GraphQLError> errors;

@@ -37,7 +37,7 @@ TEST(Concurrency, ListEntriesResolveTogetherAndKeepTheirOrder) {
             R"({"name":"third","state":{"label":"third 10000"}}]})");
 }
 
-TEST(Concurrency, WaitingFieldsOfEveryEntryKeepTheirValuesAndOrder) {
+TEST(Concurrency, StartedFieldsBesideTasksKeepTheirValuesAndOrder) {
   Fixture f;
   f.world().items = three_items();
   Response r = f.run("{ items { reading { label } state { label } } }");
@@ -86,7 +86,7 @@ TEST(NullPropagation, ErrorsNullTheNearestNullableParent) {
        R"({"item":{"state":{"label":"ok 10000"},"broken":"fine"}})", "[]"},
       {"{ items { state(timeout: -1) { label } } }", R"({"items":[{"state":null},{"state":null},{"state":null}]})",
        "[]"},
-      // Waiting fields that fail or not: alone in their object, and beside another one.
+      // Started fields, awaited in turn: alone, and beside a field that runs as a task.
       {"{ items { reading { label } } }",
        R"({"items":[{"reading":{"label":"read ok"}},{"reading":{"label":"read second"}},{"reading":{"label":"read third"}}]})",
        "[]"},
@@ -277,7 +277,7 @@ TEST(Output, LeavesUnionsAndTypenames) {
             R"("driver":{"__typename":"Virtual","weight":null,"unit":null}}]})");
 }
 
-// A copy of a response owns its data: it outlives the original, whichever goes first.
+// The data lives in the response's arena: a copy keeps it, whichever goes first.
 TEST(Output, ACopyOfAResponseOutlivesTheOriginal) {
   Fixture f;
   f.world().items = three_items();

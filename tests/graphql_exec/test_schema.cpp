@@ -213,13 +213,14 @@ std::shared_ptr<const Schema> make_test_schema() {
     if (i.name == "ok") return std::string("fine");
     return fail(FieldError{"Broken " + i.name});
   });
-  // Later answers that only let the thread go once before they give their value.
+  // Started answers: their value is known when they are resolved, and awaiting them
+  // only lets the thread go once.
   item.field("reading", "State", [](const Item& i) {
-    return yield_then(Result<State, FieldError>(State{i.weight, "read " + i.name}));
+    return Started{yield_then(Result<State, FieldError>(State{i.weight, "read " + i.name}))};
   });
   item.field("checked", "String!", [](const Item& i) {
-    if (i.name == "ok") return yield_then(Result<std::string, FieldError>(std::string("checked")));
-    return yield_then(Result<std::string, FieldError>(fail(FieldError{"Unchecked " + i.name})));
+    if (i.name == "ok") return Started{yield_then(Result<std::string, FieldError>(std::string("checked")))};
+    return Started{yield_then(Result<std::string, FieldError>(fail(FieldError{"Unchecked " + i.name})))};
   });
 
   b.scalar("Uuid", "Identifier", parse_uuid, serialize_uuid);

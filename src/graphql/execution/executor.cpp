@@ -40,14 +40,18 @@ enum class Status : std::uint8_t {
 
 // A completion that is either finished now or continues later (and then writes its
 // value into the same place).
+// A later one is started when all it waits for is under way already (see FieldOutcome).
 struct Completion {
   Status status = Status::Done;
   asio::awaitable<Status> later;
+  bool started = false;
 
   bool is_later() const { return later.valid(); }
-  static Completion done() { return Completion{Status::Done, {}}; }
-  static Completion propagate() { return Completion{Status::Propagate, {}}; }
-  static Completion of(asio::awaitable<Status> op) { return Completion{Status::Done, std::move(op)}; }
+  static Completion done() { return Completion{Status::Done, {}, false}; }
+  static Completion propagate() { return Completion{Status::Propagate, {}, false}; }
+  static Completion of(asio::awaitable<Status> op, bool started = false) {
+    return Completion{Status::Done, std::move(op), started};
+  }
 };
 
 bool is_cancellation(const std::exception_ptr& e) {
@@ -64,35 +68,46 @@ std::string field_label(const ObjectType& type, const CollectedField& cf) {
   return type.name() + "." + std::string(cf.node().name);
 }
 
-// The entries of one object or list still to come.
 using Tasks = std::vector<asio::awaitable<Status>>;
+
+// The entries of one object or list still to come: those that must run as tasks of
+// their own, and the started ones, which can be awaited one after another.
+struct Pending {
+  Tasks tasks;
+  Tasks in_turn;
+
+  void add(Completion&& c) { (c.started ? in_turn : tasks).push_back(std::move(c.later)); }
+  bool empty() const { return tasks.empty() && in_turn.empty(); }
+};
 
 class Exec {
  public:
-  Exec(Plan& plan, const RequestContext& context, asio::any_io_executor base, Budget& budget)
-      : plan_(plan), context_(context), base_(std::move(base)), budget_(budget) {}
+  Exec(Plan& plan, const RequestContext& context, json::storage_ptr storage, asio::any_io_executor base,
+       Budget& budget)
+      : plan_(plan), context_(context), storage_(std::move(storage)), base_(std::move(base)), budget_(budget) {}
 
   std::vector<GraphQLError> take_errors() { return std::move(errors_); }
+  const json::storage_ptr& storage() const { return storage_; }
 
   // Completes `fields` of `object` into `dest`, which becomes a JSON object.
   Completion execute_fields(const ObjectType& type, const ResolvedValue& object, CollectedFields& fields,
                             const PathNode* path, bool non_null, json::value& dest) {
     json::object& out = dest.emplace_object();
     out.reserve(fields.size());
-    Tasks pending;
+    Pending pending;
     for (CollectedField& cf : fields) {
       json::value& slot = out.emplace(cf.response_name, nullptr).first->value();
       const PathNode node = PathNode::field(path, cf.response_name);
       Completion c = execute_field(type, object, cf, node, slot);
       if (budget_.spent()) return null_for(non_null, dest);  // the rest lies past the budget
       if (c.is_later()) {
-        pending.push_back(std::move(c.later));
+        pending.add(std::move(c));
       } else if (c.status == Status::Propagate) {
         return null_for(non_null, dest);  // fields not started yet are dropped
       }
     }
     if (pending.empty()) return Completion::done();
-    return Completion::of(later_entries(std::move(pending), non_null, dest));
+    return later_all(std::move(pending), non_null, dest);
   }
 
   // Root fields of a mutation: each one complete before the next one starts.
@@ -154,7 +169,8 @@ class Exec {
     }
     if (outcome->is_later()) {
       return Completion::of(
-          later_field(def->type, type, cf, std::move(outcome->later()), object, save_path(&path), dest));
+          later_field(def->type, type, cf, std::move(outcome->later()), object, save_path(&path), dest),
+          outcome->is_started());
     }
     if (outcome->is_error()) {
       add_error(std::move(outcome->error().message), cf, &path);
@@ -176,122 +192,102 @@ class Exec {
       return Completion::done();
     }
     const TypeRef t = type.nullable();
-    if (t.is_list()) return complete_list(t.of_type(), non_null, parent_type, cf, value, path, dest);
+    if (t.is_list()) {
+      if (value.kind() != ResolvedValue::Kind::List) {
+        add_error("Expected Iterable, but did not find one for field \"" + field_label(parent_type, cf) + "\".", cf,
+                  &path);
+        return null_for(non_null, dest);
+      }
+      ResolvedValue::List& list = value.list();
+      const TypeRef item_type = t.of_type();
+      json::array& out = dest.emplace_array();
+      out.resize(list.size());
+      Pending pending;
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        const PathNode node = PathNode::entry(&path, i);
+        Completion c = complete_value(item_type, parent_type, cf, list[i], node, out[i]);
+        if (budget_.spent()) return null_for(non_null, dest);
+        if (c.is_later()) {
+          pending.add(std::move(c));
+        } else if (c.status == Status::Propagate) {
+          return null_for(non_null, dest);
+        }
+      }
+      if (pending.empty()) return Completion::done();
+      return later_all(std::move(pending), non_null, dest);
+    }
     const NamedType& named = t.named_type();
     switch (named.kind()) {
-      case TypeKind::Scalar:
-        return complete_scalar(static_cast<const ScalarType&>(named), non_null, cf, value, path, dest);
-      case TypeKind::Enum:
-        return complete_enum(static_cast<const EnumType&>(named), non_null, cf, value, path, dest);
+      case TypeKind::Scalar: {
+        const auto& scalar = static_cast<const ScalarType&>(named);
+        if (scalar.is_builtin()) {
+          if (auto fault = serialize_builtin_into(scalar.builtin(), value, dest)) {
+            add_error(std::move(*fault), cf, &path);
+            return null_for(non_null, dest);
+          }
+          charge_value(dest, cf, path);
+          return Completion::done();
+        }
+        auto serialized = scalar.serialize(value, dest.storage());
+        if (!serialized) {
+          add_error(std::move(serialized).error(), cf, &path);
+          return null_for(non_null, dest);
+        }
+        dest = std::move(serialized).value();
+        charge_value(dest, cf, path);
+        return Completion::done();
+      }
+      case TypeKind::Enum: {
+        const auto& e = static_cast<const EnumType&>(named);
+        const bool text = value.kind() == ResolvedValue::Kind::String || value.kind() == ResolvedValue::Kind::StringView;
+        const EnumValueDefinition* v = text ? e.find_value(value.text()) : nullptr;
+        if (v == nullptr) {
+          add_error("Enum \"" + e.name() + "\" cannot represent value: " +
+                        (text ? "\"" + std::string(value.text()) + "\"" : std::string("a non-string value")),
+                    cf, &path);
+          return null_for(non_null, dest);
+        }
+        dest.emplace_string().assign(v->name);
+        charge_value(dest, cf, path);
+        return Completion::done();
+      }
       case TypeKind::Object:
-      case TypeKind::Union:
+      case TypeKind::Union: {
         if (value.kind() != ResolvedValue::Kind::Object) {
           add_error("Expected value of type \"" + named.name() + "\" for field \"" + field_label(parent_type, cf) +
                         "\".",
                     cf, &path);
           return null_for(non_null, dest);
         }
-        if (const UnionType* u = named.as_union()) return complete_abstract(*u, non_null, parent_type, cf, value, path, dest);
-        return complete_object(*named.as_object(), non_null, cf, value, path, dest);
+        const ObjectType* object_type = named.as_object();
+        if (const UnionType* u = named.as_union()) {
+          const ObjectRef& ref = value.object();
+          const ObjectType* known = ref.type;
+          if (known == nullptr) {
+            ResolvedMember member = u->resolve_type(ref.pointer.get());
+            if (member.type == nullptr) {
+              add_error("Abstract type \"" + u->name() + "\" must resolve to an Object type at runtime for field \"" +
+                            field_label(parent_type, cf) + "\".",
+                        cf, &path);
+              return null_for(non_null, dest);
+            }
+            known = member.type;
+            value = ResolvedValue(ObjectRef{std::shared_ptr<const void>(ref.pointer, member.object), member.type});
+          }
+          if (!u->has_member(*known)) {
+            add_error("Runtime Object type \"" + known->name() + "\" is not a possible type for \"" + u->name() + "\".",
+                      cf, &path);
+            return null_for(non_null, dest);
+          }
+          object_type = known;
+        }
+        CollectedFields& fields = plan_.sub_fields(cf, *object_type);
+        return execute_fields(*object_type, value, fields, &path, non_null, dest);
+      }
       default:
         add_error("Type \"" + named.name() + "\" cannot be completed", cf, &path);
         return null_for(non_null, dest);
     }
-  }
-
-  // A list: each entry completed against `item_type`, those that wait side by side.
-  Completion complete_list(const TypeRef& item_type, bool non_null, const ObjectType& parent_type, CollectedField& cf,
-                           ResolvedValue& value, const PathNode& path, json::value& dest) {
-    if (value.kind() != ResolvedValue::Kind::List) {
-      add_error("Expected Iterable, but did not find one for field \"" + field_label(parent_type, cf) + "\".", cf,
-                &path);
-      return null_for(non_null, dest);
-    }
-    ResolvedValue::List& list = value.list();
-    json::array& out = dest.emplace_array();
-    out.resize(list.size());
-    Tasks pending;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const PathNode node = PathNode::entry(&path, i);
-      Completion c = complete_value(item_type, parent_type, cf, list[i], node, out[i]);
-      if (budget_.spent()) return null_for(non_null, dest);
-      if (c.is_later()) {
-        pending.push_back(std::move(c.later));
-      } else if (c.status == Status::Propagate) {
-        return null_for(non_null, dest);
-      }
-    }
-    if (pending.empty()) return Completion::done();
-    return Completion::of(later_entries(std::move(pending), non_null, dest));
-  }
-
-  // A leaf of a scalar type: the built-in ones are written directly, custom ones by
-  // their serializer.
-  Completion complete_scalar(const ScalarType& scalar, bool non_null, const CollectedField& cf,
-                             const ResolvedValue& value, const PathNode& path, json::value& dest) {
-    if (scalar.is_builtin()) {
-      if (auto fault = serialize_builtin_into(scalar.builtin(), value, dest)) {
-        add_error(std::move(*fault), cf, &path);
-        return null_for(non_null, dest);
-      }
-    } else {
-      auto serialized = scalar.serialize(value, dest.storage());
-      if (!serialized) {
-        add_error(std::move(serialized).error(), cf, &path);
-        return null_for(non_null, dest);
-      }
-      dest = std::move(serialized).value();
-    }
-    charge_value(dest, cf, path);
-    return Completion::done();
-  }
-
-  // A leaf of an enum type: a text that names one of its values.
-  Completion complete_enum(const EnumType& e, bool non_null, const CollectedField& cf, const ResolvedValue& value,
-                           const PathNode& path, json::value& dest) {
-    const bool text = value.kind() == ResolvedValue::Kind::String || value.kind() == ResolvedValue::Kind::StringView;
-    const EnumValueDefinition* v = text ? e.find_value(value.text()) : nullptr;
-    if (v == nullptr) {
-      add_error("Enum \"" + e.name() + "\" cannot represent value: " +
-                    (text ? "\"" + std::string(value.text()) + "\"" : std::string("a non-string value")),
-                cf, &path);
-      return null_for(non_null, dest);
-    }
-    dest.emplace_string().assign(v->name);
-    charge_value(dest, cf, path);
-    return Completion::done();
-  }
-
-  // A value of a union: its object type, as the application named it or as the union's
-  // type resolver finds it, must be a member; then it completes as that object.
-  Completion complete_abstract(const UnionType& u, bool non_null, const ObjectType& parent_type, CollectedField& cf,
-                               ResolvedValue& value, const PathNode& path, json::value& dest) {
-    const ObjectRef& ref = value.object();
-    const ObjectType* known = ref.type;
-    if (known == nullptr) {
-      ResolvedMember member = u.resolve_type(ref.pointer.get());
-      if (member.type == nullptr) {
-        add_error("Abstract type \"" + u.name() + "\" must resolve to an Object type at runtime for field \"" +
-                      field_label(parent_type, cf) + "\".",
-                  cf, &path);
-        return null_for(non_null, dest);
-      }
-      known = member.type;
-      value = ResolvedValue(ObjectRef{std::shared_ptr<const void>(ref.pointer, member.object), member.type});
-    }
-    if (!u.has_member(*known)) {
-      add_error("Runtime Object type \"" + known->name() + "\" is not a possible type for \"" + u.name() + "\".", cf,
-                &path);
-      return null_for(non_null, dest);
-    }
-    return complete_object(*known, non_null, cf, value, path, dest);
-  }
-
-  // An object: the field's sub-selection for `type`, executed against it.
-  Completion complete_object(const ObjectType& type, bool non_null, CollectedField& cf, const ResolvedValue& value,
-                             const PathNode& path, json::value& dest) {
-    CollectedFields& fields = plan_.sub_fields(cf, type);
-    return execute_fields(type, value, fields, &path, non_null, dest);
   }
 
   // Counts a written value against the budget; the value that spends it carries the error.
@@ -361,14 +357,33 @@ class Exec {
   }
 
   // An object or a list whose entries are partly still to come; each entry writes
-  // itself in place. One such entry is awaited in place, several run side by side.
-  asio::awaitable<Status> later_entries(Tasks pending, bool non_null, json::value& dest) {
-    std::vector<Status> statuses;
-    if (pending.size() == 1) {
-      statuses.push_back(co_await std::move(pending.front()));
-    } else {
-      statuses = co_await join(std::move(pending));
+  // itself in place. Started entries are awaited in turn, by one coroutine; the rest
+  // (and that coroutine, when there are both) run side by side.
+  Completion later_all(Pending pending, bool non_null, json::value& dest) {
+    if (pending.tasks.empty()) {
+      return Completion::of(later_in_turn(std::move(pending.in_turn), non_null, &dest), true);
     }
+    if (!pending.in_turn.empty()) pending.tasks.push_back(later_in_turn(std::move(pending.in_turn), false, nullptr));
+    if (pending.tasks.size() == 1) return Completion::of(later_in_turn(std::move(pending.tasks), non_null, &dest));
+    return Completion::of(later_container(std::move(pending.tasks), non_null, dest));
+  }
+
+  // Awaits `ops` one after another; also the common case of one entry still to come
+  // (an object with one field that waits), which needs no task of its own. Without a
+  // `dest`, a failed entry only makes the result Propagate, for the caller to settle.
+  asio::awaitable<Status> later_in_turn(Tasks ops, bool non_null, json::value* dest) {
+    bool propagate = false;
+    for (auto& op : ops) {
+      const Status status = co_await std::move(op);
+      if (status == Status::Propagate) propagate = true;
+    }
+    if (!propagate) co_return Status::Done;
+    if (dest == nullptr) co_return Status::Propagate;
+    co_return null_for(non_null, *dest).status;
+  }
+
+  asio::awaitable<Status> later_container(Tasks pending, bool non_null, json::value& dest) {
+    const std::vector<Status> statuses = co_await join(std::move(pending));
     for (Status s : statuses) {
       if (s == Status::Propagate) co_return null_for(non_null, dest).status;
     }
@@ -445,6 +460,7 @@ class Exec {
 
   Plan& plan_;
   const RequestContext& context_;
+  json::storage_ptr storage_;
   asio::any_io_executor base_;
   std::optional<asio::any_io_executor> strand_;
   std::vector<GraphQLError> errors_;
@@ -456,10 +472,10 @@ class Exec {
 
 asio::awaitable<ExecutionResult> execute(const Schema& schema, const ast::Document& document,
                                          const ast::OperationDefinition& operation, const VariableValues& variables,
-                                         const RequestContext& context, Budget* budget) {
+                                         const RequestContext& context, json::storage_ptr storage, Budget* budget) {
   Plan plan(schema, document, operation, variables);
   Budget own;
-  Exec exec(plan, context, co_await asio::this_coro::executor, budget != nullptr ? *budget : own);
+  Exec exec(plan, context, std::move(storage), co_await asio::this_coro::executor, budget != nullptr ? *budget : own);
   ExecutionResult result;
   const ObjectType* root = operation.operation == ast::OperationType::Mutation ? schema.mutation_type()
                                                                                 : &schema.query_type();
@@ -470,7 +486,7 @@ asio::awaitable<ExecutionResult> execute(const Schema& schema, const ast::Docume
     co_return result;
   }
   CollectedFields& fields = plan.root_fields(*root);
-  json::value data;
+  json::value data(exec.storage());
   Status status = Status::Done;
   if (operation.operation == ast::OperationType::Mutation) {
     status = co_await exec.execute_serially(*root, fields, data);
@@ -516,7 +532,7 @@ asio::awaitable<std::optional<ExecutionResult>> SubscriptionStream::next() {
     co_return std::nullopt;
   }
   Budget budget;
-  Exec exec(st.plan, st.context, co_await asio::this_coro::executor, budget);
+  Exec exec(st.plan, st.context, {}, co_await asio::this_coro::executor, budget);
   CollectedField& cf = *st.field;
   const PathNode node = PathNode::field(nullptr, cf.response_name);
   const TypeRef& type = cf.definition->type;

@@ -16,6 +16,7 @@
 #include "graphql/schema/schema.hpp"
 
 #include <boost/asio/awaitable.hpp>
+#include <boost/json/storage_ptr.hpp>
 #include <boost/json/value.hpp>
 
 #include <memory>
@@ -31,12 +32,13 @@ struct ExecutionResult {
 };
 
 // Executes a query or mutation `operation` of `document` (already validated, variables
-// already coerced). Every argument must outlive the returned awaitable. The operation
-// spends `budget` (default: a budget of its own with the default limits).
+// already coerced). Every argument must outlive the returned awaitable. The data is
+// allocated from `storage` (default: the global heap). The operation spends `budget`
+// (default: a budget of its own with the default limits).
 boost::asio::awaitable<ExecutionResult> execute(const Schema& schema, const ast::Document& document,
                                                 const ast::OperationDefinition& operation,
                                                 const VariableValues& variables, const RequestContext& context,
-                                                Budget* budget = nullptr);
+                                                boost::json::storage_ptr storage = {}, Budget* budget = nullptr);
 
 // The response stream of a subscription operation: one result per event of the root
 // field's source stream, each within a budget of its own. Destroying it drops the source stream.

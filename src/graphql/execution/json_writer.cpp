@@ -1,6 +1,9 @@
 #include "graphql/execution/json_writer.hpp"
 
+#include "graphql/execution/recent_results.hpp"
+
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -31,6 +34,18 @@ constexpr bool needs_escape(std::uint64_t x) {
   return (below_space | has_zero(x ^ (kOnes * '"')) | has_zero(x ^ (kOnes * '\\'))) != 0;
 }
 
+// The shortest round-trip text of a double, when it has at most 22 characters (size 0:
+// longer, and not kept).
+struct NumberText {
+  std::uint8_t size = 0;
+  std::array<char, 22> text{};
+};
+
+// The texts of the last doubles each thread wrote, by their bits: the answers to a poll
+// carry the same weights again and again, and finding the shortest form costs some 600
+// instructions.
+thread_local RecentResults<NumberText, 7> written_numbers;
+
 // A growing text buffer without the zero fill of std::string::resize.
 class Writer {
  public:
@@ -56,6 +71,26 @@ class Writer {
     auto [end, ec] = std::to_chars(at, at + 32, n);
     (void)ec;
     size_ += static_cast<std::size_t>(end - at);
+  }
+
+  void double_number(double d) {
+    const NumberText& known = written_numbers.get(std::bit_cast<std::uint64_t>(d), [d](std::uint64_t) {
+      NumberText t;
+      char buf[32];
+      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+      (void)ec;
+      const auto n = static_cast<std::size_t>(end - buf);
+      if (n <= t.text.size()) {
+        std::memcpy(t.text.data(), buf, n);
+        t.size = static_cast<std::uint8_t>(n);
+      }
+      return t;
+    });
+    if (known.size == 0) {
+      number(d);
+    } else {
+      put(known.text.data(), known.size);
+    }
   }
 
   void append_to(std::string& out) const { out.append(data_.get(), size_); }
@@ -120,7 +155,7 @@ class Writer {
       case json::kind::double_: {
         const double d = v.get_double();
         if (std::isfinite(d)) {
-          number(d);  // the shortest text that reads back to the same double
+          double_number(d);
         } else {
           put("null", 4);  // JSON has no NaN or infinity
         }

@@ -4,6 +4,8 @@
 
 #include "graphql/error.hpp"
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -16,7 +18,7 @@ struct SavedStep {
   std::string_view key;  // empty for a list index
   std::size_t index = 0;
 };
-using SavedPath = std::vector<SavedStep>;
+using SavedPath = boost::container::small_vector<SavedStep, 6>;
 
 struct PathNode {
   const PathNode* parent = nullptr;

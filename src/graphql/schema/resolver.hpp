@@ -88,9 +88,15 @@ struct FieldParams {
 // answers cost no coroutine; the engine resolves the later ones of one object, and of one
 // list, concurrently. The awaitable may refer to the parent object, the arguments and
 // the context: all three outlive it.
+//
+// A later answer may be marked started: its work is under way already and goes on
+// whether or not anybody awaits it, and the value it gives completes at once. The engine
+// awaits such answers of one object or list one after another (which costs no time, as
+// they all proceed anyway) instead of running each as a task of its own.
 class FieldOutcome {
  public:
   using Later = boost::asio::awaitable<FieldResult>;
+  struct StartedTag {};
 
   FieldOutcome(ResolvedValue v) : v_(std::in_place_index<0>, std::move(v)) {}  // NOLINT
   FieldOutcome(FieldError e) : v_(std::in_place_index<1>, std::move(e)) {}     // NOLINT
@@ -98,8 +104,10 @@ class FieldOutcome {
       : v_(r.ok() ? Storage(std::in_place_index<0>, std::move(r).value())
                   : Storage(std::in_place_index<1>, std::move(r).error())) {}
   FieldOutcome(Later later) : v_(std::in_place_index<2>, std::move(later)) {}  // NOLINT
+  FieldOutcome(Later later, StartedTag) : v_(std::in_place_index<2>, std::move(later)), started_(true) {}
 
   bool is_later() const { return v_.index() == 2; }
+  bool is_started() const { return started_; }
   bool is_error() const { return v_.index() == 1; }
   ResolvedValue& value() { return std::get<0>(v_); }
   FieldError& error() { return std::get<1>(v_); }
@@ -108,7 +116,16 @@ class FieldOutcome {
  private:
   using Storage = std::variant<ResolvedValue, FieldError, Later>;
   Storage v_;
+  bool started_ = false;
 };
+
+// What a resolver returns to mark its awaitable as started (see FieldOutcome).
+template <class A>
+struct Started {
+  A op;
+};
+template <class A>
+Started(A) -> Started<A>;
 
 using Resolver = std::function<FieldOutcome(const FieldParams&)>;
 

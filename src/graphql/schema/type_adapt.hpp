@@ -2,7 +2,8 @@
 // bool, integers, floats and strings become leaves; std::optional an absent value or
 // null; std::vector a list; any other class an object (held by a shared owner);
 // Result<T, E> a value or a field error (E a FieldError, a string, or a report with
-// to_string()); asio::awaitable<T> a later answer.
+// to_string()); asio::awaitable<T> a later answer, and Started{awaitable} one already
+// under way.
 //
 // A reference into the parent object (a resolver declared `-> const std::string&` or
 // `-> const Driver&`) becomes a view or an alias that shares the parent's owner: no copy.
@@ -34,6 +35,8 @@ template <class T> struct IsSharedPtr : std::false_type {};
 template <class T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 template <class T> struct IsAwaitable : std::false_type {};
 template <class T, class E> struct IsAwaitable<boost::asio::awaitable<T, E>> : std::true_type {};
+template <class T> struct IsStarted : std::false_type {};
+template <class A> struct IsStarted<Started<A>> : std::true_type {};
 template <class T> struct IsResult : std::false_type {};
 template <class T, class E> struct IsResult<Result<T, E>> : std::true_type {};
 
@@ -44,7 +47,7 @@ constexpr bool is_leaf_v = std::is_arithmetic_v<D> || std::is_same_v<D, std::str
 
 template <class D>
 constexpr bool is_object_v = std::is_class_v<D> && !is_leaf_v<D> && !IsOptional<D>::value && !IsVector<D>::value &&
-                             !IsSharedPtr<D>::value && !IsResult<D>::value && !IsAwaitable<D>::value &&
+                             !IsSharedPtr<D>::value && !IsResult<D>::value && !IsAwaitable<D>::value && !IsStarted<D>::value &&
                              !std::is_same_v<D, FieldError> && !std::is_same_v<D, FieldOutcome>;
 
 template <class E>
@@ -208,6 +211,8 @@ FieldOutcome to_outcome(X&& x, const std::shared_ptr<const void>& owner = {}) {
     return FieldOutcome(std::forward<X>(x));
   } else if constexpr (detail::IsAwaitable<D>::value) {
     return FieldOutcome(detail::await_result(std::forward<X>(x)));
+  } else if constexpr (detail::IsStarted<D>::value) {
+    return FieldOutcome(detail::await_result(std::move(x.op)), FieldOutcome::StartedTag{});
   } else if constexpr (detail::IsResult<D>::value || std::is_same_v<D, FieldError>) {
     return FieldOutcome(to_field_result(std::forward<X>(x), owner));
   } else {

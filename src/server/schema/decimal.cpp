@@ -1,9 +1,12 @@
 #include "server/schema/decimal.hpp"
 
+#include "graphql/execution/recent_results.hpp"
+
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace tovrin::api {
 
@@ -113,12 +116,19 @@ std::optional<double> convert(double x) {
   return std::round(v * p) / p;
 }
 
+// The last results of each thread, by the bits of their argument (the round trip costs
+// some 300 ns, a look-up a few). NaN, never a result, stands for a value out of range.
+thread_local RecentResults<double, 7> remembered;
+
 }  // namespace
 
 std::optional<double> through_decimal(double x) {
   if (std::isnan(x) || std::isinf(x)) return std::nullopt;
   if (x == 0.0) return x;
-  return convert(x);
+  const double value = remembered.get(std::bit_cast<std::uint64_t>(x), [x](std::uint64_t) {
+    return convert(x).value_or(std::numeric_limits<double>::quiet_NaN());
+  });
+  return std::isnan(value) ? std::nullopt : std::optional<double>(value);
 }
 
 }  // namespace tovrin::api

@@ -37,7 +37,7 @@ void register_scales(graphql::SchemaBuilder& builder) {
                const std::int64_t timeout =
                    clamp_state_timeout(int_argument(args, "timeout").value_or(kDefaultStateTimeoutMs));
                const GraphQLContext& context = context_of(ctx);
-               return context.state_reads.read(context.scales_manager, s.id, timeout);
+               return graphql::Started{context.state_reads.read(context.scales_manager, s.id, timeout)};
              })
       .description("Current scales state")
       .argument_with_default(
