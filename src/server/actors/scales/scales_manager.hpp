@@ -16,6 +16,7 @@
 #include "server/actors/scales/init_all_scales.hpp"
 #include "server/actors/scales/init_scales.hpp"
 #include "server/actors/scales/remove_scales.hpp"
+#include "server/actors/scales/state_source.hpp"
 #include "server/actors/scales/update_gg_scales.hpp"
 #include "server/actors/scales/update_virtual_scales.hpp"
 
@@ -39,16 +40,6 @@ struct ScalesManagerOptions {
 struct SeededUuidHash {
   std::size_t seed;
   std::size_t operator()(const Uuid& id) const noexcept;
-};
-
-// What a state read needs of one configuration entry.
-struct StateSource {
-  enum class Kind : unsigned char { Missing, Virtual, Device };
-  Kind kind = Kind::Missing;
-  // A virtual entry's reading, already its absolute value when the entry asks for that.
-  ScalesReading reading{};
-  // Whether a device's readings become their absolute values.
-  bool use_absolute_value = false;
 };
 
 class ScalesManager : public actor::Actor<ScalesManager> {
@@ -84,9 +75,5 @@ class ScalesManager : public actor::Actor<ScalesManager> {
 
 // A copy of the entry `id`, or none; the query of every single-entry lookup.
 std::optional<Scales> find_entry(const Config& config, const Uuid& id);
-
-// What reading the state of the entry `id` needs of the configuration; the query of the
-// state reads, which copy nothing else of the entry.
-StateSource state_source(const Config& config, const Uuid& id);
 
 }  // namespace tovrin
