@@ -1,5 +1,6 @@
 // The headless back end: the API server under its supervisor, without the desktop
 // shell. Command-line arguments are not used.
+#include "app/allocator.hpp"
 #include "app/api_run.hpp"
 #include "app/single_instance.hpp"
 #include "app/supervisor.hpp"
@@ -41,6 +42,7 @@ int main() {
   }
 
   init_logging();
+  app::return_freed_memory(*runtime);
   // Every client connection takes a descriptor.
   if (const std::error_code ec = platform::raise_descriptor_limit()) {
     spdlog::warn("unable to raise the open file limit: {}", ec.message());
