@@ -11,9 +11,9 @@
 #include <type_traits>
 
 namespace tovrin {
-namespace {
 
-using actor::AskError;
+// Outside the anonymous namespace, so the tag's comparison is not an unused local function.
+namespace error_kind_test {
 
 #define TOVRIN_TEST_FRUIT_ERROR(X)   \
   X(NoApples, "No apples today")     \
@@ -25,6 +25,13 @@ TOVRIN_ERROR_KIND(FruitError, TOVRIN_TEST_FRUIT_ERROR)
 TOVRIN_ERROR_KIND_OF(ByteError, unsigned char, TOVRIN_TEST_BYTE_ERROR)
 
 TOVRIN_ERROR_TAG(Refused, "Refused at the door")
+
+}  // namespace error_kind_test
+
+namespace {
+
+using namespace error_kind_test;
+using actor::AskError;
 
 // The list's order gives the values; the underlying type is the one named.
 static_assert(static_cast<int>(FruitError::NoApples) == 0 && static_cast<int>(FruitError::LastOne) == 2);
