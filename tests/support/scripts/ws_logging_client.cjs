@@ -25,7 +25,9 @@ function connect(url, { logSent = false } = {}) {
       super.send(data, ...rest);
     }
   }
-  connection.client = new SubscriptionClient(url, { reconnect: false }, LoggingWebSocket);
+  // The client gives up a connection that is not open after `minTimeout` (1 s by
+  // default); a sanitizer build under a full test run can take longer to accept.
+  connection.client = new SubscriptionClient(url, { reconnect: false, minTimeout: 10000 }, LoggingWebSocket);
 
   // Runs one operation; resolves when it completes or fails, or once `stopAfter(items)`
   // (every item so far) resolves true: then it unsubscribes, which sends `stop`.
