@@ -20,8 +20,8 @@ constexpr const char* kId1 = "0a1b2c3d-0000-4000-8000-000000000001";
 constexpr const char* kId2 = "0a1b2c3d-0000-4000-8000-000000000002";
 
 std::vector<Item> three_items() {
-  return {Item{kId1, "ok", 1.5, "KG", Virtual{500.0, "G"}, 40ms},
-          Item{kId2, "second", std::nullopt, std::nullopt, Serial{"/dev/ttyUSB0", 600}, 20ms},
+  return {Item{kId1, "ok", 1.5, "KG", Virtual{500.0, "G"}, 300ms},
+          Item{kId2, "second", std::nullopt, std::nullopt, Serial{"/dev/ttyUSB0", 600}, 150ms},
           Item{"0a1b2c3d-0000-4000-8000-000000000003", "third", -2.5, "CT", Virtual{}, 1ms}};
 }
 
@@ -29,7 +29,7 @@ std::string errors_text(const Response& r) { return to_json_text(to_json(r.error
 
 TEST(Concurrency, ListEntriesResolveTogetherAndKeepTheirOrder) {
   Fixture f;
-  f.world().items = three_items();  // `state` delays 40, 20 and 1 ms
+  f.world().items = three_items();  // `state` delays 300, 150 and 1 ms
   Response r = f.run("{ items { name state { label } } }");
   EXPECT_THAT(f.world().finished, ElementsAre("third", "second", "ok"));
   EXPECT_EQ(to_json_text(*r.data),
@@ -50,7 +50,7 @@ TEST(Concurrency, StartedFieldsBesideTasksKeepTheirValuesAndOrder) {
 
 TEST(Concurrency, SiblingFieldsResolveTogetherAndKeepTheirOrder) {
   Fixture f;
-  Response r = f.run(R"({ a: slow(tag: "a", ms: 40) b: slow(tag: "b", ms: 20) c: slow(tag: "c", ms: 1) d: name })");
+  Response r = f.run(R"({ a: slow(tag: "a", ms: 300) b: slow(tag: "b", ms: 150) c: slow(tag: "c", ms: 1) d: name })");
   EXPECT_THAT(f.world().finished, ElementsAre("c", "b", "a"));
   EXPECT_EQ(to_json_text(*r.data), R"({"a":"a","b":"b","c":"c","d":"Tovrin"})");
 }
