@@ -192,65 +192,13 @@ class Exec {
       return Completion::done();
     }
     const TypeRef t = type.nullable();
-    if (t.is_list()) {
-      if (value.kind() != ResolvedValue::Kind::List) {
-        add_error("Expected Iterable, but did not find one for field \"" + field_label(parent_type, cf) + "\".", cf,
-                  &path);
-        return null_for(non_null, dest);
-      }
-      ResolvedValue::List& list = value.list();
-      const TypeRef item_type = t.of_type();
-      json::array& out = dest.emplace_array();
-      out.resize(list.size());
-      Pending pending;
-      for (std::size_t i = 0; i < list.size(); ++i) {
-        const PathNode node = PathNode::entry(&path, i);
-        Completion c = complete_value(item_type, parent_type, cf, list[i], node, out[i]);
-        if (budget_.spent()) return null_for(non_null, dest);
-        if (c.is_later()) {
-          pending.add(std::move(c));
-        } else if (c.status == Status::Propagate) {
-          return null_for(non_null, dest);
-        }
-      }
-      if (pending.empty()) return Completion::done();
-      return later_all(std::move(pending), non_null, dest);
-    }
+    if (t.is_list()) return complete_list(t.of_type(), non_null, parent_type, cf, value, path, dest);
     const NamedType& named = t.named_type();
     switch (named.kind()) {
-      case TypeKind::Scalar: {
-        const auto& scalar = static_cast<const ScalarType&>(named);
-        if (scalar.is_builtin()) {
-          if (auto fault = serialize_builtin_into(scalar.builtin(), value, dest)) {
-            add_error(std::move(*fault), cf, &path);
-            return null_for(non_null, dest);
-          }
-          charge_value(dest, cf, path);
-          return Completion::done();
-        }
-        auto serialized = scalar.serialize(value, dest.storage());
-        if (!serialized) {
-          add_error(std::move(serialized).error(), cf, &path);
-          return null_for(non_null, dest);
-        }
-        dest = std::move(serialized).value();
-        charge_value(dest, cf, path);
-        return Completion::done();
-      }
-      case TypeKind::Enum: {
-        const auto& e = static_cast<const EnumType&>(named);
-        const bool text = value.kind() == ResolvedValue::Kind::String || value.kind() == ResolvedValue::Kind::StringView;
-        const EnumValueDefinition* v = text ? e.find_value(value.text()) : nullptr;
-        if (v == nullptr) {
-          add_error("Enum \"" + e.name() + "\" cannot represent value: " +
-                        (text ? "\"" + std::string(value.text()) + "\"" : std::string("a non-string value")),
-                    cf, &path);
-          return null_for(non_null, dest);
-        }
-        dest.emplace_string().assign(v->name);
-        charge_value(dest, cf, path);
-        return Completion::done();
-      }
+      case TypeKind::Scalar:
+        return complete_scalar(static_cast<const ScalarType&>(named), non_null, cf, value, path, dest);
+      case TypeKind::Enum:
+        return complete_enum(static_cast<const EnumType&>(named), non_null, cf, value, path, dest);
       case TypeKind::Object:
       case TypeKind::Union: {
         if (value.kind() != ResolvedValue::Kind::Object) {
@@ -260,34 +208,105 @@ class Exec {
           return null_for(non_null, dest);
         }
         const ObjectType* object_type = named.as_object();
-        if (const UnionType* u = named.as_union()) {
-          const ObjectRef& ref = value.object();
-          const ObjectType* known = ref.type;
-          if (known == nullptr) {
-            ResolvedMember member = u->resolve_type(ref.pointer.get());
-            if (member.type == nullptr) {
-              add_error("Abstract type \"" + u->name() + "\" must resolve to an Object type at runtime for field \"" +
-                            field_label(parent_type, cf) + "\".",
-                        cf, &path);
-              return null_for(non_null, dest);
-            }
-            known = member.type;
-            value = ResolvedValue(ObjectRef{std::shared_ptr<const void>(ref.pointer, member.object), member.type});
-          }
-          if (!u->has_member(*known)) {
-            add_error("Runtime Object type \"" + known->name() + "\" is not a possible type for \"" + u->name() + "\".",
-                      cf, &path);
-            return null_for(non_null, dest);
-          }
-          object_type = known;
-        }
-        CollectedFields& fields = plan_.sub_fields(cf, *object_type);
-        return execute_fields(*object_type, value, fields, &path, non_null, dest);
+        if (const UnionType* u = named.as_union()) object_type = resolve_abstract(*u, parent_type, cf, value, path);
+        if (object_type == nullptr) return null_for(non_null, dest);
+        return complete_object(*object_type, non_null, cf, value, path, dest);
       }
       default:
         add_error("Type \"" + named.name() + "\" cannot be completed", cf, &path);
         return null_for(non_null, dest);
     }
+  }
+
+  // Each entry in its own slot of the array that `dest` becomes, side by side where they wait.
+  Completion complete_list(const TypeRef& item_type, bool non_null, const ObjectType& parent_type, CollectedField& cf,
+                           ResolvedValue& value, const PathNode& path, json::value& dest) {
+    if (value.kind() != ResolvedValue::Kind::List) {
+      add_error("Expected Iterable, but did not find one for field \"" + field_label(parent_type, cf) + "\".", cf,
+                &path);
+      return null_for(non_null, dest);
+    }
+    ResolvedValue::List& list = value.list();
+    json::array& out = dest.emplace_array();
+    out.resize(list.size());
+    Pending pending;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const PathNode node = PathNode::entry(&path, i);
+      Completion c = complete_value(item_type, parent_type, cf, list[i], node, out[i]);
+      if (budget_.spent()) return null_for(non_null, dest);
+      if (c.is_later()) {
+        pending.add(std::move(c));
+      } else if (c.status == Status::Propagate) {
+        return null_for(non_null, dest);
+      }
+    }
+    if (pending.empty()) return Completion::done();
+    return later_all(std::move(pending), non_null, dest);
+  }
+
+  Completion complete_scalar(const ScalarType& scalar, bool non_null, const CollectedField& cf,
+                             const ResolvedValue& value, const PathNode& path, json::value& dest) {
+    if (scalar.is_builtin()) {
+      if (auto fault = serialize_builtin_into(scalar.builtin(), value, dest)) {
+        add_error(std::move(*fault), cf, &path);
+        return null_for(non_null, dest);
+      }
+    } else {
+      auto serialized = scalar.serialize(value, dest.storage());
+      if (!serialized) {
+        add_error(std::move(serialized).error(), cf, &path);
+        return null_for(non_null, dest);
+      }
+      dest = std::move(serialized).value();
+    }
+    charge_value(dest, cf, path);
+    return Completion::done();
+  }
+
+  Completion complete_enum(const EnumType& e, bool non_null, const CollectedField& cf, const ResolvedValue& value,
+                           const PathNode& path, json::value& dest) {
+    const bool text = value.kind() == ResolvedValue::Kind::String || value.kind() == ResolvedValue::Kind::StringView;
+    const EnumValueDefinition* v = text ? e.find_value(value.text()) : nullptr;
+    if (v == nullptr) {
+      add_error("Enum \"" + e.name() + "\" cannot represent value: " +
+                    (text ? "\"" + std::string(value.text()) + "\"" : std::string("a non-string value")),
+                cf, &path);
+      return null_for(non_null, dest);
+    }
+    dest.emplace_string().assign(v->name);
+    charge_value(dest, cf, path);
+    return Completion::done();
+  }
+
+  // The member of `u` that `value` is; `value` then points at that member's object.
+  // Null, with the error added, when it is none.
+  const ObjectType* resolve_abstract(const UnionType& u, const ObjectType& parent_type, const CollectedField& cf,
+                                     ResolvedValue& value, const PathNode& path) {
+    const ObjectRef& ref = value.object();
+    const ObjectType* known = ref.type;
+    if (known == nullptr) {
+      ResolvedMember member = u.resolve_type(ref.pointer.get());
+      if (member.type == nullptr) {
+        add_error("Abstract type \"" + u.name() + "\" must resolve to an Object type at runtime for field \"" +
+                      field_label(parent_type, cf) + "\".",
+                  cf, &path);
+        return nullptr;
+      }
+      known = member.type;
+      value = ResolvedValue(ObjectRef{std::shared_ptr<const void>(ref.pointer, member.object), member.type});
+    }
+    if (!u.has_member(*known)) {
+      add_error("Runtime Object type \"" + known->name() + "\" is not a possible type for \"" + u.name() + "\".", cf,
+                &path);
+      return nullptr;
+    }
+    return known;
+  }
+
+  Completion complete_object(const ObjectType& type, bool non_null, CollectedField& cf, const ResolvedValue& value,
+                             const PathNode& path, json::value& dest) {
+    CollectedFields& fields = plan_.sub_fields(cf, type);
+    return execute_fields(type, value, fields, &path, non_null, dest);
   }
 
   // Counts a written value against the budget; the value that spends it carries the error.
