@@ -13,6 +13,9 @@
 #include <filesystem>
 
 namespace tovrin {
+
+using namespace server::config;
+
 namespace {
 
 Config config_of(int entries) {

@@ -17,6 +17,10 @@
 #include <vector>
 
 namespace tovrin {
+
+using namespace server::config;
+using namespace server::scales;
+
 namespace {
 
 struct Back {

@@ -16,20 +16,21 @@ boost::asio::awaitable<Result<std::shared_ptr<server::GraphqlService>, server::S
   using server::ServerError;
   using server::ServerReport;
 
-  auto loaded = co_await load_config(std::move(config_path));
+  auto loaded = co_await server::config::load_config(std::move(config_path));
   if (!loaded) co_return fail(ServerReport(ServerError::UnableToCreateConfigManager, loaded.error()));
 
   auto ex = co_await boost::asio::this_coro::executor;
-  auto config = actor::spawn(ex, ConfigManager(std::move(loaded->config), std::move(loaded->file)));
-  auto scales = actor::spawn(ex, ScalesManager(config));
+  auto config = actor::spawn(ex, server::config::ConfigManager(std::move(loaded->config), std::move(loaded->file)));
+  auto scales = actor::spawn(ex, server::scales::ScalesManager(config));
   // The run keeps no address of ConfigManager beyond this point.
-  auto settings = actor::spawn(ex, SettingsManager(std::move(config)));
+  auto settings = actor::spawn(ex, server::settings::SettingsManager(std::move(config)));
   // Each request and each graphql-ws operation gets its own clone of the context.
-  server::ContextFactory make_context = [context = api::GraphQLContext{std::move(scales), std::move(settings)}] {
+  server::ContextFactory make_context = [context =
+                                             server::schema::GraphQLContext{std::move(scales), std::move(settings)}] {
     return graphql::RequestContext::make(context);
   };
 
-  auto schema = api::build_schema();
+  auto schema = server::schema::build_schema();
   if (!schema) co_return fail(ServerReport(ServerError::InvalidSchema, std::move(schema).error()));
   co_return std::shared_ptr<server::GraphqlService>(
       std::make_shared<server::EngineService>(std::move(schema).value(), std::move(make_context)));

@@ -19,6 +19,9 @@
 #include <mutex>
 
 namespace tovrin {
+
+using namespace server::config;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -18,6 +18,9 @@
 #include <thread>
 
 namespace tovrin {
+
+using namespace server::config;
+
 namespace {
 
 using namespace std::chrono_literals;

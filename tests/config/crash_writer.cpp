@@ -11,6 +11,7 @@
 
 int main(int argc, char** argv) {
   using namespace tovrin;
+  using namespace tovrin::server::config;
   if (argc != 2) return 2;
   Runtime rt(2);
   auto loaded = test::run_sync(rt, load_config(argv[1]));

@@ -44,23 +44,25 @@ inline void write_file(const std::filesystem::path& path, const std::string& byt
   out << bytes;
 }
 
-inline Uuid uuid(const char* text) {
-  auto id = parse_uuid(text);
+inline server::config::Uuid uuid(const char* text) {
+  auto id = server::config::parse_uuid(text);
   if (!id) throw std::invalid_argument(text);
   return *id;
 }
 
-inline Scales gg_scales(const char* id, std::string name, std::string port, std::uint32_t baud = 9600) {
-  return Scales{uuid(id), std::move(name), GG{std::move(port), baud}, false};
+inline server::config::Scales gg_scales(const char* id, std::string name, std::string port, std::uint32_t baud = 9600) {
+  return server::config::Scales{uuid(id), std::move(name), server::config::GG{std::move(port), baud}, false};
 }
 
-inline Scales virtual_scales(const char* id, std::string name, std::optional<UnitOfMass> unit = std::nullopt,
-                             std::optional<double> weight = std::nullopt) {
-  return Scales{uuid(id), std::move(name), VirtualScales{unit, weight}, false};
+inline server::config::Scales virtual_scales(const char* id, std::string name,
+                                             std::optional<UnitOfMass> unit = std::nullopt,
+                                             std::optional<double> weight = std::nullopt) {
+  return server::config::Scales{uuid(id), std::move(name), server::config::VirtualScales{unit, weight}, false};
 }
 
-inline Config config_with(std::initializer_list<Scales> entries, std::string name = "Tovrin") {
-  Config c{uuid("6f1c3a52-93b4-4d6e-8a2f-0b7c9d1e2f30"), std::move(name), {}};
+inline server::config::Config config_with(std::initializer_list<server::config::Scales> entries,
+                                          std::string name = "Tovrin") {
+  server::config::Config c{uuid("6f1c3a52-93b4-4d6e-8a2f-0b7c9d1e2f30"), std::move(name), {}};
   for (const auto& s : entries) c.scales.scales.emplace(s.id, s);
   return c;
 }

@@ -8,6 +8,9 @@
 #include <functional>
 
 namespace tovrin {
+
+using namespace server::config;
+
 namespace {
 
 using test::uuid;

@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 namespace tovrin {
+
+using namespace server::config;
+using namespace server::settings;
+
 namespace {
 
 namespace fs = std::filesystem;

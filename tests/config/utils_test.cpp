@@ -15,6 +15,9 @@
 #include <functional>
 
 namespace tovrin {
+
+using namespace server::config;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -9,6 +9,9 @@
 #include <limits>
 
 namespace tovrin {
+
+using namespace server::config;
+
 namespace {
 
 using test::config_with;

@@ -1,11 +1,11 @@
-#include "graphql/execution/recent_results.hpp"
+#include "graphql/recent_results.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-namespace tovrin {
+namespace tovrin::graphql {
 namespace {
 
 constexpr int kSetBits = 3;
@@ -55,4 +55,4 @@ TEST(RecentResults, KeyZeroIsAKeyLikeAnyOther) {
 }
 
 }  // namespace
-}  // namespace tovrin
+}  // namespace tovrin::graphql

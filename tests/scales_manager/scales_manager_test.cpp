@@ -8,6 +8,10 @@
 #include <future>
 
 namespace tovrin::test {
+
+using namespace server::config;
+using namespace server::scales;
+
 namespace {
 
 const char* const kA = "11111111-1111-4111-8111-111111111111";

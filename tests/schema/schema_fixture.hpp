@@ -15,20 +15,20 @@ namespace tovrin::test {
 class SchemaFixture : public ManagerFixture {
  protected:
   std::shared_ptr<const graphql::Schema> schema = [] {
-    auto built = api::build_schema();
+    auto built = server::schema::build_schema();
     if (!built) throw std::runtime_error(built.error());
     return std::move(built).value();
   }();
   graphql::Engine engine{schema};
-  actor::Address<SettingsManager> settings;
+  actor::Address<server::settings::SettingsManager> settings;
 
-  void start_api(std::initializer_list<Scales> entries = {}, driver::DriverTimings timings = {}) {
+  void start_api(std::initializer_list<server::config::Scales> entries = {}, driver::DriverTimings timings = {}) {
     start(entries, timings);
-    settings = actor::spawn(rt.executor(), SettingsManager(config));
+    settings = actor::spawn(rt.executor(), server::settings::SettingsManager(config));
   }
 
   graphql::RequestContext context() {
-    return graphql::RequestContext::make(api::GraphQLContext{manager, settings});
+    return graphql::RequestContext::make(server::schema::GraphQLContext{manager, settings});
   }
 
   static asio::awaitable<graphql::Response> run(const graphql::Engine& engine, graphql::Request request,

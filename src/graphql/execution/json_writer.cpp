@@ -1,6 +1,6 @@
 #include "graphql/execution/json_writer.hpp"
 
-#include "graphql/execution/recent_results.hpp"
+#include "graphql/recent_results.hpp"
 
 #include <array>
 #include <bit>

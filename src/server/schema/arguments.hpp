@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace tovrin::api {
+namespace tovrin::server::schema {
 
 inline const boost::json::value* given(const graphql::Arguments& args, std::string_view name) {
   const auto* v = args.find(name);
@@ -46,4 +46,4 @@ inline std::optional<bool> bool_argument(const graphql::Arguments& args, std::st
   return v->get_bool();
 }
 
-}  // namespace tovrin::api
+}  // namespace tovrin::server::schema

@@ -9,11 +9,11 @@
 #include "server/actors/settings/settings_manager.hpp"
 #include "server/schema/state_reads.hpp"
 
-namespace tovrin::api {
+namespace tovrin::server::schema {
 
 struct GraphQLContext {
-  actor::Address<ScalesManager> scales_manager;
-  actor::Address<SettingsManager> settings_manager;
+  actor::Address<scales::ScalesManager> scales_manager;
+  actor::Address<settings::SettingsManager> settings_manager;
   // The `state` reads of the operation this clone serves (a clone starts with none).
   mutable StateReads state_reads{};
 };
@@ -21,4 +21,4 @@ struct GraphQLContext {
 // The context of a resolver; the engine always runs with one.
 inline const GraphQLContext& context_of(const graphql::RequestContext& ctx) { return *ctx.get<GraphQLContext>(); }
 
-}  // namespace tovrin::api
+}  // namespace tovrin::server::schema

@@ -1,6 +1,6 @@
 #include "server/schema/decimal.hpp"
 
-#include "graphql/execution/recent_results.hpp"
+#include "graphql/recent_results.hpp"
 
 #include <array>
 #include <bit>
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace tovrin::api {
+namespace tovrin::server::schema {
 
 namespace {
 
@@ -118,7 +118,7 @@ std::optional<double> convert(double x) {
 
 // The last results of each thread, by the bits of their argument (the round trip costs
 // some 300 ns, a look-up a few). NaN, never a result, stands for a value out of range.
-thread_local RecentResults<double, 7> remembered;
+thread_local graphql::RecentResults<double, 7> remembered;
 
 }  // namespace
 
@@ -131,4 +131,4 @@ std::optional<double> through_decimal(double x) {
   return std::isnan(value) ? std::nullopt : std::optional<double>(value);
 }
 
-}  // namespace tovrin::api
+}  // namespace tovrin::server::schema

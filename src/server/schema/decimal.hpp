@@ -5,9 +5,9 @@
 
 #include <optional>
 
-namespace tovrin::api {
+namespace tovrin::server::schema {
 
 // None when `x` is not a number, infinite, or beyond the 96-bit range (about 7.9e28).
 std::optional<double> through_decimal(double x);
 
-}  // namespace tovrin::api
+}  // namespace tovrin::server::schema

@@ -7,7 +7,7 @@
 #include "server/schema/scales_state.hpp"
 #include "server/schema/uuid_scalar.hpp"
 
-namespace tovrin::api {
+namespace tovrin::server::schema {
 
 namespace {
 
@@ -32,17 +32,17 @@ std::optional<FieldError> check_baud_rate(std::int64_t baud_rate) {
 }
 
 asio::awaitable<Result<Scales, FieldError>> create_virtual_scales(Arguments args, GraphQLContext ctx) {
-  CreateVirtualScales msg{string_argument(args, "name").value_or(""), unit_argument(given(args, "currentUom")),
-                          float_argument(args, "currentWeight"),
-                          bool_argument(args, "useAbsoluteValue").value_or(false)};
+  scales::CreateVirtualScales msg{string_argument(args, "name").value_or(""), unit_argument(given(args, "currentUom")),
+                                  float_argument(args, "currentWeight"),
+                                  bool_argument(args, "useAbsoluteValue").value_or(false)};
   co_return co_await exchange(ctx.scales_manager, std::move(msg),
                               CreateVirtualScalesApiError::UnableToCreateVirtualScales, Scales::from_config);
 }
 
 asio::awaitable<Result<Scales, FieldError>> update_virtual_scales(Arguments args, GraphQLContext ctx) {
-  UpdateVirtualScales msg{uuid_argument(args.get("id")), string_argument(args, "name"),
-                          unit_argument(given(args, "currentUom")), float_argument(args, "currentWeight"),
-                          bool_argument(args, "useAbsoluteValue")};
+  scales::UpdateVirtualScales msg{uuid_argument(args.get("id")), string_argument(args, "name"),
+                                  unit_argument(given(args, "currentUom")), float_argument(args, "currentWeight"),
+                                  bool_argument(args, "useAbsoluteValue")};
   co_return co_await exchange(ctx.scales_manager, std::move(msg),
                               UpdateVirtualScalesApiError::UnableToUpdateVirtualScales, Scales::from_config);
 }
@@ -50,8 +50,9 @@ asio::awaitable<Result<Scales, FieldError>> update_virtual_scales(Arguments args
 asio::awaitable<Result<Scales, FieldError>> create_gg_scales(Arguments args, GraphQLContext ctx) {
   const std::int64_t baud_rate = int_argument(args, "baudRate").value_or(0);
   if (auto refused = check_baud_rate(baud_rate)) co_return fail(std::move(*refused));
-  CreateGgScales msg{string_argument(args, "name").value_or(""), string_argument(args, "portPath").value_or(""),
-                     static_cast<std::uint32_t>(baud_rate), bool_argument(args, "useAbsoluteValue").value_or(false)};
+  scales::CreateGgScales msg{string_argument(args, "name").value_or(""), string_argument(args, "portPath").value_or(""),
+                             static_cast<std::uint32_t>(baud_rate),
+                             bool_argument(args, "useAbsoluteValue").value_or(false)};
   co_return co_await exchange(ctx.scales_manager, std::move(msg), CreateGgScalesApiError::UnableToCreateGGScales,
                               Scales::from_config);
 }
@@ -61,22 +62,23 @@ asio::awaitable<Result<Scales, FieldError>> update_gg_scales(Arguments args, Gra
   if (baud_rate) {
     if (auto refused = check_baud_rate(*baud_rate)) co_return fail(std::move(*refused));
   }
-  UpdateGgScales msg{uuid_argument(args.get("id")), string_argument(args, "name"), string_argument(args, "portPath"),
-                     baud_rate ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*baud_rate)) : std::nullopt,
-                     bool_argument(args, "useAbsoluteValue")};
+  scales::UpdateGgScales msg{
+      uuid_argument(args.get("id")), string_argument(args, "name"), string_argument(args, "portPath"),
+      baud_rate ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*baud_rate)) : std::nullopt,
+      bool_argument(args, "useAbsoluteValue")};
   co_return co_await exchange(ctx.scales_manager, std::move(msg), UpdateGgScalesApiError::UnableToUpdateGGScales,
                               Scales::from_config);
 }
 
 asio::awaitable<Result<bool, FieldError>> remove_scales(Arguments args, GraphQLContext ctx) {
-  RemoveScales msg{uuid_argument(args.get("id"))};
+  scales::RemoveScales msg{uuid_argument(args.get("id"))};
   co_return co_await exchange(ctx.scales_manager, msg, RemoveScalesApiError::UnableToRemoveScales,
                               [](Unit) { return true; });
 }
 
 asio::awaitable<Result<std::string, FieldError>> update_name(Arguments args, GraphQLContext ctx) {
   std::string name = string_argument(args, "name").value_or("");
-  UpdateName msg{name};
+  settings::UpdateName msg{name};
   auto echo = [name](Unit) { return name; };
   co_return co_await exchange(ctx.settings_manager, std::move(msg), UpdateNameApiError::UnableToUpdateName,
                               std::move(echo));
@@ -130,4 +132,4 @@ void register_mutation(graphql::SchemaBuilder& builder) {
   builder.mutation("Mutation");
 }
 
-}  // namespace tovrin::api
+}  // namespace tovrin::server::schema

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace tovrin::api {
+namespace tovrin::server::schema {
 
 #define TOVRIN_CREATE_VIRTUAL_SCALES_API_ERROR(X) X(UnableToCreateVirtualScales, "Unable to create virtual scales")
 TOVRIN_ERROR_KIND(CreateVirtualScalesApiError, TOVRIN_CREATE_VIRTUAL_SCALES_API_ERROR)
@@ -30,4 +30,4 @@ TOVRIN_ERROR_KIND(RemoveScalesApiError, TOVRIN_REMOVE_SCALES_API_ERROR)
 
 void register_mutation(graphql::SchemaBuilder& builder);
 
-}  // namespace tovrin::api
+}  // namespace tovrin::server::schema

@@ -7,17 +7,18 @@
 
 #include <vector>
 
-namespace tovrin::api {
+namespace tovrin::server::schema {
 
 namespace {
 
-asio::awaitable<Result<std::string, Report<GetNameApiError>>> get_name(actor::Address<SettingsManager> settings) {
-  co_return unwrap(GetNameApiError::UnableToGetName, co_await settings.ask(GetName{}));
+asio::awaitable<Result<std::string, Report<GetNameApiError>>> get_name(
+    actor::Address<settings::SettingsManager> settings) {
+  co_return unwrap(GetNameApiError::UnableToGetName, co_await settings.ask(settings::GetName{}));
 }
 
 asio::awaitable<Result<std::vector<Scales>, Report<IndexScalesApiError>>> index_scales(
-    actor::Address<ScalesManager> manager) {
-  auto all = unwrap(IndexScalesApiError::UnableToIndexScales, co_await manager.ask(GetAllScales{}));
+    actor::Address<scales::ScalesManager> manager) {
+  auto all = unwrap(IndexScalesApiError::UnableToIndexScales, co_await manager.ask(scales::GetAllScales{}));
   if (!all) co_return fail(std::move(all).error());
   std::vector<Scales> list;
   list.reserve(all.value().size());
@@ -26,8 +27,8 @@ asio::awaitable<Result<std::vector<Scales>, Report<IndexScalesApiError>>> index_
 }
 
 asio::awaitable<Result<std::optional<Scales>, Report<FindScalesByIdApiError>>> find_scales(
-    actor::Address<ScalesManager> manager, Uuid id) {
-  auto found = unwrap(FindScalesByIdApiError::UnableToFindScalesById, co_await manager.ask(GetScales{id}));
+    actor::Address<scales::ScalesManager> manager, config::Uuid id) {
+  auto found = unwrap(FindScalesByIdApiError::UnableToFindScalesById, co_await manager.ask(scales::GetScales{id}));
   if (!found) co_return fail(std::move(found).error());
   auto& entry = found.value();
   if (!entry) co_return std::optional<Scales>();
@@ -60,4 +61,4 @@ void register_query(graphql::SchemaBuilder& builder) {
   builder.query("Query");
 }
 
-}  // namespace tovrin::api
+}  // namespace tovrin::server::schema

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace tovrin::api {
+namespace tovrin::server::schema {
 
 #define TOVRIN_GET_NAME_API_ERROR(X) X(UnableToGetName, "Unable to get name")
 TOVRIN_ERROR_KIND(GetNameApiError, TOVRIN_GET_NAME_API_ERROR)
@@ -19,4 +19,4 @@ TOVRIN_ERROR_KIND(FindScalesByIdApiError, TOVRIN_FIND_SCALES_BY_ID_API_ERROR)
 
 void register_query(graphql::SchemaBuilder& builder);
 
-}  // namespace tovrin::api
+}  // namespace tovrin::server::schema

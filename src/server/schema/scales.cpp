@@ -4,22 +4,22 @@
 #include "server/schema/context.hpp"
 #include "server/schema/scales_state.hpp"
 
-namespace tovrin::api {
+namespace tovrin::server::schema {
 
 namespace {
 
-ScalesDriver driver_from_config(DriverConfig driver) {
-  if (auto* gg = std::get_if<tovrin::GG>(&driver)) {
+ScalesDriver driver_from_config(config::DriverConfig driver) {
+  if (auto* gg = std::get_if<config::GG>(&driver)) {
     return GG{std::move(gg->port_path), static_cast<std::int32_t>(gg->baud_rate)};
   }
-  auto& v = std::get<VirtualScales>(driver);
+  auto& v = std::get<config::VirtualScales>(driver);
   return VirtualScalesDriver{v.current_uom, v.current_weight};
 }
 
 }  // namespace
 
-Scales Scales::from_config(tovrin::Scales entry) {
-  return Scales{entry.id, uuid_chars(entry.id), std::move(entry.name), entry.use_absolute_value,
+Scales Scales::from_config(config::Scales entry) {
+  return Scales{entry.id, config::uuid_chars(entry.id), std::move(entry.name), entry.use_absolute_value,
                 driver_from_config(std::move(entry.driver))};
 }
 
@@ -60,4 +60,4 @@ void register_scales(graphql::SchemaBuilder& builder) {
   virtual_driver.field("currentWeight", "Float", [](const VirtualScalesDriver& v) { return v.current_weight; });
 }
 
-}  // namespace tovrin::api
+}  // namespace tovrin::server::schema

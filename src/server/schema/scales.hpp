@@ -14,7 +14,7 @@
 #include <string_view>
 #include <variant>
 
-namespace tovrin::api {
+namespace tovrin::server::schema {
 
 struct GG {
   std::string port_path;
@@ -29,13 +29,13 @@ struct VirtualScalesDriver {
 using ScalesDriver = std::variant<VirtualScalesDriver, GG>;
 
 struct Scales {
-  Uuid id{};
-  std::array<char, kUuidTextLength> id_text{};  // the hyphenated form the API shows
+  config::Uuid id{};
+  std::array<char, config::kUuidTextLength> id_text{};  // the hyphenated form the API shows
   std::string name;
   bool use_absolute_value = false;
   ScalesDriver driver;
 
-  static Scales from_config(tovrin::Scales entry);
+  static Scales from_config(config::Scales entry);
 };
 
 #define TOVRIN_SCALES_STATE_ERROR(X)         \
@@ -56,4 +56,4 @@ constexpr std::int64_t clamp_state_timeout(std::int64_t requested) {
 // Registers Scales, ScalesDriver, GG and VirtualScalesDriver.
 void register_scales(graphql::SchemaBuilder& builder);
 
-}  // namespace tovrin::api
+}  // namespace tovrin::server::schema

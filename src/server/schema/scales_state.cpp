@@ -2,7 +2,7 @@
 
 #include "server/schema/decimal.hpp"
 
-namespace tovrin::api {
+namespace tovrin::server::schema {
 
 ScalesState ScalesState::from_reading(const ScalesReading& reading) {
   return ScalesState{through_decimal(reading.weight_in_kg()), reading.unit};
@@ -39,4 +39,4 @@ void register_scales_state(graphql::SchemaBuilder& builder) {
       .description("Unit of mass if transmitted by scales\n\nThis unit does not affect `weight` field");
 }
 
-}  // namespace tovrin::api
+}  // namespace tovrin::server::schema

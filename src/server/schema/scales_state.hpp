@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace tovrin::api {
+namespace tovrin::server::schema {
 
 struct ScalesState {
   std::optional<double> weight;
@@ -23,4 +23,4 @@ void register_scales_state(graphql::SchemaBuilder& builder);
 // engine has already checked it.
 std::optional<UnitOfMass> unit_argument(const boost::json::value* value);
 
-}  // namespace tovrin::api
+}  // namespace tovrin::server::schema

@@ -8,7 +8,7 @@
 #include "server/schema/subscription.hpp"
 #include "server/schema/uuid_scalar.hpp"
 
-namespace tovrin::api {
+namespace tovrin::server::schema {
 
 Result<std::shared_ptr<const graphql::Schema>, std::string> build_schema() {
   graphql::SchemaBuilder builder;
@@ -21,4 +21,4 @@ Result<std::shared_ptr<const graphql::Schema>, std::string> build_schema() {
   return std::move(builder).build();
 }
 
-}  // namespace tovrin::api
+}  // namespace tovrin::server::schema

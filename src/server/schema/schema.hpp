@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-namespace tovrin::api {
+namespace tovrin::server::schema {
 
 // Builds the schema; it holds no data and is read-only once built. The error names a
 // fault of the declarations themselves.
 Result<std::shared_ptr<const graphql::Schema>, std::string> build_schema();
 
-}  // namespace tovrin::api
+}  // namespace tovrin::server::schema

@@ -6,19 +6,19 @@
 #include <chrono>
 #include <utility>
 
-namespace tovrin::api {
+namespace tovrin::server::schema {
 
 struct StateReads::Batch {
-  Batch(actor::Address<ScalesManager> m, std::int64_t timeout)
+  Batch(actor::Address<scales::ScalesManager> m, std::int64_t timeout)
       : manager(std::move(m)), timeout_ms(timeout), deadline(Clock::now() + std::chrono::milliseconds(timeout)) {}
 
   // Sends the lined-up reads and sets the one timer of their deadline. The timer is
   // this batch's: it goes (and its wait is cancelled) with the last field's awaitable.
   void send(const asio::any_io_executor& executor) {
     sent = true;
-    auto [to, from] = actor::answers<ScalesStateResult>(ids.size());
+    auto [to, from] = actor::answers<scales::ScalesStateResult>(ids.size());
     answers = std::move(from);
-    GetStates message{std::move(ids), std::move(to)};
+    scales::GetStates message{std::move(ids), std::move(to)};
     manager.tell(std::move(message));
     timer.emplace(executor, deadline);
     timer->async_wait([expire = answers.expiry()](boost::system::error_code ec) {
@@ -26,12 +26,12 @@ struct StateReads::Batch {
     });
   }
 
-  actor::Address<ScalesManager> manager;
+  actor::Address<scales::ScalesManager> manager;
   std::int64_t timeout_ms;
   Clock::time_point deadline;
-  std::vector<Uuid> ids;
+  std::vector<config::Uuid> ids;
   bool sent = false;
-  ScalesStatesReceiver answers;
+  scales::ScalesStatesReceiver answers;
   std::optional<asio::steady_timer> timer;
 };
 
@@ -63,8 +63,8 @@ void StateReads::send_open(const asio::any_io_executor& executor) {
   open_.clear();
 }
 
-asio::awaitable<StateResult> StateReads::read(const actor::Address<ScalesManager>& manager, const Uuid& id,
-                                              std::int64_t timeout_ms) {
+asio::awaitable<StateResult> StateReads::read(const actor::Address<scales::ScalesManager>& manager,
+                                              const config::Uuid& id, std::int64_t timeout_ms) {
   std::shared_ptr<Batch>* open = nullptr;
   for (auto& b : open_) {
     if (b->timeout_ms == timeout_ms) open = &b;
@@ -78,4 +78,4 @@ asio::awaitable<StateResult> StateReads::read(const actor::Address<ScalesManager
   return wait_for_state(*this, *open, index);
 }
 
-}  // namespace tovrin::api
+}  // namespace tovrin::server::schema

@@ -22,7 +22,7 @@
 #include <optional>
 #include <vector>
 
-namespace tovrin::api {
+namespace tovrin::server::schema {
 
 using StateResult = Result<std::optional<ScalesState>, Report<ScalesStateError>>;
 
@@ -38,7 +38,7 @@ class StateReads {
   // no field has yet), so that every read is under way as soon as the first field
   // waits, and waits for this one until `timeout_ms` after the first read with that
   // limit was lined up. `this` must outlive the awaitable.
-  boost::asio::awaitable<StateResult> read(const actor::Address<ScalesManager>& manager, const Uuid& id,
+  boost::asio::awaitable<StateResult> read(const actor::Address<scales::ScalesManager>& manager, const config::Uuid& id,
                                            std::int64_t timeout_ms);
 
   struct Batch;
@@ -51,4 +51,4 @@ class StateReads {
   std::vector<std::shared_ptr<Batch>> open_;
 };
 
-}  // namespace tovrin::api
+}  // namespace tovrin::server::schema

@@ -8,7 +8,7 @@
 
 #include <boost/asio/steady_timer.hpp>
 
-namespace tovrin::api {
+namespace tovrin::server::schema {
 
 namespace {
 
@@ -32,7 +32,7 @@ struct LastSent {
 
 class ScalesStateStream final : public graphql::EventSource {
  public:
-  ScalesStateStream(asio::any_io_executor ex, actor::Address<ScalesManager> manager, Uuid id,
+  ScalesStateStream(asio::any_io_executor ex, actor::Address<scales::ScalesManager> manager, config::Uuid id,
                     Clock::duration period)
       : timer_(std::move(ex)), manager_(std::move(manager)), id_(id), period_(period), start_(Clock::now()) {}
 
@@ -66,14 +66,14 @@ class ScalesStateStream final : public graphql::EventSource {
   }
 
   asio::awaitable<Result<std::optional<ScalesReading>, Report<E>>> poll() {
-    auto sent = unwrap(E::UnableToGetState, co_await manager_.ask(GetState{id_}));
+    auto sent = unwrap(E::UnableToGetState, co_await manager_.ask(scales::GetState{id_}));
     if (!sent) co_return fail(std::move(sent).error());
     co_return unwrap(E::UnableToGetState, co_await sent.value().recv());
   }
 
   asio::steady_timer timer_;
-  actor::Address<ScalesManager> manager_;
-  Uuid id_;
+  actor::Address<scales::ScalesManager> manager_;
+  config::Uuid id_;
   Clock::duration period_;
   Clock::time_point start_;
   std::int64_t ticks_ = 0;
@@ -81,10 +81,10 @@ class ScalesStateStream final : public graphql::EventSource {
   bool finished_ = false;
 };
 
-asio::awaitable<Result<graphql::EventStream, Report<E>>> start_scales_state(Uuid id, std::int64_t poll_interval,
-                                                                             actor::Address<ScalesManager> manager) {
+asio::awaitable<Result<graphql::EventStream, Report<E>>> start_scales_state(
+    config::Uuid id, std::int64_t poll_interval, actor::Address<scales::ScalesManager> manager) {
   if (poll_interval < kMinPollIntervalMs) co_return fail(Report<E>(E::InvalidPollInterval));
-  auto found = unwrap(E::ScalesNotFound, co_await manager.ask(GetScales{id}));
+  auto found = unwrap(E::ScalesNotFound, co_await manager.ask(scales::GetScales{id}));
   if (!found) co_return fail(std::move(found).error());
   if (!found.value()) co_return fail(Report<E>(E::ScalesNotFound));
   auto ex = co_await asio::this_coro::executor;
@@ -110,4 +110,4 @@ void register_subscription(graphql::SchemaBuilder& builder) {
   builder.subscription("Subscription");
 }
 
-}  // namespace tovrin::api
+}  // namespace tovrin::server::schema

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <string_view>
 
-namespace tovrin::api {
+namespace tovrin::server::schema {
 
 #define TOVRIN_SCALES_STATE_SUBSCRIPTION_ERROR(X)                        \
   X(InvalidPollInterval, "\"pollInterval\" must not be lower than 50ms") \
@@ -22,4 +22,4 @@ inline constexpr std::int64_t kMinPollIntervalMs = 50;
 
 void register_subscription(graphql::SchemaBuilder& builder);
 
-}  // namespace tovrin::api
+}  // namespace tovrin::server::schema

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace tovrin::api {
+namespace tovrin::server::schema {
 
 namespace {
 
@@ -11,7 +11,7 @@ bool is_hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; 
 }  // namespace
 
 std::string describe_uuid_fault(std::string_view text) {
-  if (parse_uuid(text)) return {};
+  if (config::parse_uuid(text)) return {};
   std::string_view body = text;
   if (body.starts_with("urn:uuid:")) body.remove_prefix(9);
   if (body.size() >= 2 && body.front() == '{' && body.back() == '}') body = body.substr(1, body.size() - 2);
@@ -29,9 +29,9 @@ std::string describe_uuid_fault(std::string_view text) {
   return "invalid group structure: expected groups of 8, 4, 4, 4 and 12 hexadecimal digits";
 }
 
-Uuid uuid_argument(const boost::json::value& value) {
+config::Uuid uuid_argument(const boost::json::value& value) {
   const auto& text = value.get_string();
-  return parse_uuid(std::string_view(text.data(), text.size())).value_or(Uuid{});
+  return config::parse_uuid(std::string_view(text.data(), text.size())).value_or(config::Uuid{});
 }
 
 void register_uuid_scalar(graphql::SchemaBuilder& builder) {
@@ -39,9 +39,9 @@ void register_uuid_scalar(graphql::SchemaBuilder& builder) {
       "Uuid", "",
       [](const graphql::InputView& input) -> Result<boost::json::value, std::string> {
         if (input.kind() != graphql::InputView::Kind::String) return fail("Expected `String`, found: " + input.print());
-        auto id = parse_uuid(input.text());
+        auto id = config::parse_uuid(input.text());
         if (!id) return fail("Failed to parse `Uuid`: " + describe_uuid_fault(input.text()));
-        return boost::json::value(uuid_text(*id));
+        return boost::json::value(config::uuid_text(*id));
       },
       [](const graphql::ResolvedValue& value, const boost::json::storage_ptr& storage)
           -> Result<boost::json::value, std::string> {
@@ -53,4 +53,4 @@ void register_uuid_scalar(graphql::SchemaBuilder& builder) {
       });
 }
 
-}  // namespace tovrin::api
+}  // namespace tovrin::server::schema

@@ -17,7 +17,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace tovrin {
+namespace tovrin::server::config {
 
 namespace asio = boost::asio;
 
@@ -48,4 +48,4 @@ asio::awaitable<std::invoke_result_t<F&>> run_blocking(F fn) {
   co_return std::move(*out);
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

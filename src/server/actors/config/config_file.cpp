@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tovrin {
+namespace tovrin::server::config {
 namespace {
 
 std::error_code last_error() { return {errno, std::system_category()}; }
@@ -90,4 +90,4 @@ std::error_code ConfigFile::replace_contents(std::string_view bytes) {
   return sync(dir);
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace tovrin {
+namespace tovrin::server::config {
 
 // An owned file descriptor.
 class UniqueFd {
@@ -83,4 +83,4 @@ class ConfigFile {
   std::shared_ptr<WriteFaults> faults_;
 };
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

@@ -2,7 +2,7 @@
 
 #include "server/actors/config/utils.hpp"
 
-namespace tovrin {
+namespace tovrin::server::config {
 
 ConfigManager::ConfigManager(Config config, ConfigFile file) : config_(std::move(config)), file_(std::move(file)) {}
 
@@ -10,4 +10,4 @@ asio::awaitable<Result<Unit, Report<WriteConfigError>>> ConfigManager::write() {
   co_return co_await write_config(file_, config_);
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

@@ -17,7 +17,7 @@
 #include <functional>
 #include <type_traits>
 
-namespace tovrin {
+namespace tovrin::server::config {
 
 namespace asio = boost::asio;
 
@@ -29,7 +29,7 @@ struct UpdateConfig;
 template <class F>
 struct TryUpdateConfig;
 
-namespace config_detail {
+namespace detail {
 
 // The value of a callable, with `void` as Unit so that it can travel in a reply.
 template <class T>
@@ -54,7 +54,7 @@ struct Fallible<Result<T, Report<K>>> {
   using Kind = K;
 };
 
-}  // namespace config_detail
+}  // namespace detail
 
 class ConfigManager {
  public:
@@ -79,4 +79,4 @@ class ConfigManager {
   ConfigFile file_;
 };
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace tovrin {
+namespace tovrin::server::config {
 
 #define TOVRIN_LOAD_CONFIG_ERROR(X)                                               \
   X(UnableToCheckConfigFileExistance, "Unable to check if config already exists") \
@@ -33,4 +33,4 @@ TOVRIN_ERROR_KIND(WriteConfigError, TOVRIN_WRITE_CONFIG_ERROR)
 // A system error as the innermost cause of a report: "No such file or directory (os error 2)".
 Cause system_cause(const std::error_code& ec);
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

@@ -11,11 +11,11 @@
 
 #include "server/actors/config/config_manager.hpp"
 
-namespace tovrin {
+namespace tovrin::server::config {
 
 template <class F>
 struct Fetch {
-  using Reply = config_detail::ValueOf<std::invoke_result_t<F&, const Config&>>;
+  using Reply = detail::ValueOf<std::invoke_result_t<F&, const Config&>>;
   F query;
 };
 
@@ -24,7 +24,7 @@ Fetch(F) -> Fetch<F>;
 
 template <class F>
 typename Fetch<F>::Reply ConfigManager::handle(Fetch<F> msg) {
-  return config_detail::call(msg.query, std::as_const(config_));
+  return detail::call(msg.query, std::as_const(config_));
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

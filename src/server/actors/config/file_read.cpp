@@ -9,7 +9,7 @@
 #include <memory>
 #include <system_error>
 
-namespace tovrin {
+namespace tovrin::server::config {
 namespace {
 
 Cause problem(std::string text) {
@@ -42,4 +42,4 @@ Result<std::string, Cause> read_config_bytes(int fd, std::size_t limit) {
   return bytes;
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

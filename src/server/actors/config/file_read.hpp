@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-namespace tovrin {
+namespace tovrin::server::config {
 
 // A configuration of a thousand scales entries takes about 200 KiB.
 inline constexpr std::size_t kMaxConfigFileSize = 16 * 1024 * 1024;
@@ -19,4 +19,4 @@ inline constexpr std::size_t kMaxConfigFileSize = 16 * 1024 * 1024;
 // `limit` bytes. Blocking.
 Result<std::string, Cause> read_config_bytes(int fd, std::size_t limit = kMaxConfigFileSize);
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

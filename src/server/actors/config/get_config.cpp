@@ -1,7 +1,7 @@
 #include "server/actors/config/get_config.hpp"
 
-namespace tovrin {
+namespace tovrin::server::config {
 
 Config ConfigManager::handle(GetConfig) { return config_; }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

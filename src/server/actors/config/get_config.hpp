@@ -3,10 +3,10 @@
 
 #include "server/actors/config/config_manager.hpp"
 
-namespace tovrin {
+namespace tovrin::server::config {
 
 struct GetConfig {
   using Reply = Config;
 };
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

@@ -1,7 +1,7 @@
 #include "server/actors/config/model.hpp"
 
-namespace tovrin {
+namespace tovrin::server::config {
 
 Config default_config() { return Config{new_uuid(), Config::kDefaultName, ScalesConfig{}}; }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

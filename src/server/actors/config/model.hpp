@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <variant>
 
-namespace tovrin {
+namespace tovrin::server::config {
 
 // A G&G serial scale.
 struct GG {
@@ -65,4 +65,4 @@ struct Config {
 // The configuration of a first start: a new identifier, the default name, no scales.
 Config default_config();
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace tovrin {
+namespace tovrin::server::config {
 
 void append_number(std::string& out, double value) {
   if (!std::isfinite(value)) {
@@ -61,4 +61,4 @@ void append_number(std::string& out, double value) {
   }
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

@@ -6,8 +6,8 @@
 
 #include <string>
 
-namespace tovrin {
+namespace tovrin::server::config {
 
 void append_number(std::string& out, double value);
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

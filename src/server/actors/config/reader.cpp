@@ -13,7 +13,7 @@
 #include <optional>
 #include <utility>
 
-namespace tovrin {
+namespace tovrin::server::config {
 
 std::string ParseError::to_string() const {
   return message + " at line " + std::to_string(line) + " column " + std::to_string(column);
@@ -494,4 +494,4 @@ Result<Config, ParseError> parse_config(std::string_view bytes) {
   return parser.handler().take_config();
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace tovrin {
+namespace tovrin::server::config {
 
 struct ParseError {
   std::string message;  // e.g. "missing field `id`"
@@ -27,4 +27,4 @@ struct ParseError {
 
 Result<Config, ParseError> parse_config(std::string_view bytes);
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <utility>
 
-namespace tovrin {
+namespace tovrin::server::config {
 
 // The error of UpdateConfig.
 TOVRIN_ERROR_TAG(UnableToWriteConfig, "Unable to write change config")
@@ -31,7 +31,7 @@ TOVRIN_ERROR_KIND(UpdateConfigError, TOVRIN_UPDATE_CONFIG_ERROR)
 
 template <class F>
 struct UpdateConfig {
-  using Value = config_detail::ValueOf<std::invoke_result_t<F&, Config&>>;
+  using Value = detail::ValueOf<std::invoke_result_t<F&, Config&>>;
   using Reply = Result<Value, Report<UnableToWriteConfig>>;
   static constexpr bool kRunToEnd = true;
   F updater;
@@ -42,7 +42,7 @@ UpdateConfig(F) -> UpdateConfig<F>;
 
 template <class F>
 struct TryUpdateConfig {
-  using Outcome = config_detail::Fallible<std::invoke_result_t<F&, Config&>>;
+  using Outcome = detail::Fallible<std::invoke_result_t<F&, Config&>>;
   using Value = typename Outcome::Value;
   using Reply = Result<Value, Report<UpdateConfigError>>;
   static constexpr bool kRunToEnd = true;
@@ -54,7 +54,7 @@ TryUpdateConfig(F) -> TryUpdateConfig<F>;
 
 template <class F>
 asio::awaitable<typename UpdateConfig<F>::Reply> ConfigManager::handle(UpdateConfig<F> msg) {
-  auto value = config_detail::call(msg.updater, config_);
+  auto value = detail::call(msg.updater, config_);
   auto written = co_await write();
   if (!written) co_return fail(wrap(UnableToWriteConfig{}, written.error()));
   co_return std::move(value);
@@ -71,4 +71,4 @@ asio::awaitable<typename TryUpdateConfig<F>::Reply> ConfigManager::handle(TryUpd
   co_return std::move(outcome).value();
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

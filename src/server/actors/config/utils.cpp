@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-namespace tovrin {
+namespace tovrin::server::config {
 namespace {
 
 namespace fs = std::filesystem;
@@ -113,4 +113,4 @@ asio::awaitable<Result<Unit, Report<WriteConfigError>>> write_config(ConfigFile&
   co_return Unit{};
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <memory>
 
-namespace tovrin {
+namespace tovrin::server::config {
 
 namespace asio = boost::asio;
 
@@ -32,4 +32,4 @@ asio::awaitable<Result<LoadedConfig, Report<LoadConfigError>>> load_config(
 // Writes the whole `config` to the file (see ConfigFile for how).
 asio::awaitable<Result<Unit, Report<WriteConfigError>>> write_config(ConfigFile& file, const Config& config);
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 
-namespace tovrin {
+namespace tovrin::server::config {
 namespace {
 
 // 0..15 for a hexadecimal digit of either case, 0xFF for any other byte.
@@ -121,4 +121,4 @@ std::size_t UuidHash::operator()(const Uuid& id) const noexcept {
   return static_cast<std::size_t>(splitmix64(splitmix64(hi ^ key.k0) ^ lo ^ key.k1));
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

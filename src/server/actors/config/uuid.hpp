@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace tovrin {
+namespace tovrin::server::config {
 
 using Uuid = boost::uuids::uuid;
 
@@ -35,4 +35,4 @@ struct UuidHash {
   std::size_t operator()(const Uuid& id) const noexcept;
 };
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-namespace tovrin {
+namespace tovrin::server::config {
 namespace {
 
 bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
@@ -106,4 +106,4 @@ std::string serialize_config(const Config& config) {
   return out;
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace tovrin {
+namespace tovrin::server::config {
 
 std::string serialize_config(const Config& config);
 
@@ -16,4 +16,4 @@ void serialize_config(const Config& config, std::string& out);
 // A JSON string literal of `text`, escaped as the file writes it.
 void append_json_string(std::string& out, std::string_view text);
 
-}  // namespace tovrin
+}  // namespace tovrin::server::config

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 // The refusal of the create updater.
 TOVRIN_ERROR_TAG(PortIsAlreadyTaken, "This serial port is already taken by another scales instance.")
@@ -22,7 +22,7 @@ TOVRIN_ERROR_TAG(PortIsAlreadyTaken, "This serial port is already taken by anoth
 TOVRIN_ERROR_KIND(CreateGgScalesError, TOVRIN_CREATE_GG_SCALES_ERROR)
 
 struct CreateGgScales {
-  using Reply = Result<Scales, Report<CreateGgScalesError>>;
+  using Reply = Result<config::Scales, Report<CreateGgScalesError>>;
   std::string name;
   std::string port_path;
   std::uint32_t baud_rate = 0;
@@ -31,6 +31,6 @@ struct CreateGgScales {
 
 // Port paths are equal when they have the same bytes: no case folding, no trimming.
 // Only G&G entries hold a port; `except` is never counted as a conflict.
-bool port_is_taken(const ScalesMap& scales, const std::string& port_path, const Uuid* except = nullptr);
+bool port_is_taken(const config::ScalesMap& scales, const std::string& port_path, const config::Uuid* except = nullptr);
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

@@ -4,17 +4,18 @@
 #include "server/actors/config/update_config.hpp"
 #include "server/actors/scales/scales_manager.hpp"
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 asio::awaitable<CreateVirtualScales::Reply> ScalesManager::handle(CreateVirtualScales msg) {
   using E = CreateVirtualScalesError;
-  Scales entry{.id = new_uuid(),
-               .name = std::move(msg.name),
-               .driver = VirtualScales{.current_uom = msg.current_uom, .current_weight = msg.current_weight},
-               .use_absolute_value = msg.use_absolute_value};
+  config::Scales entry{
+      .id = config::new_uuid(),
+      .name = std::move(msg.name),
+      .driver = config::VirtualScales{.current_uom = msg.current_uom, .current_weight = msg.current_weight},
+      .use_absolute_value = msg.use_absolute_value};
   // Messages are built outside the co_await: g++ 12 copies class temporaries of a
   // co_await operand bitwise, which breaks the strings they hold.
-  auto insert = UpdateConfig{[entry](Config& c) {
+  auto insert = config::UpdateConfig{[entry](config::Config& c) {
     c.scales.scales.insert_or_assign(entry.id, entry);
     return entry;
   }};
@@ -23,4 +24,4 @@ asio::awaitable<CreateVirtualScales::Reply> ScalesManager::handle(CreateVirtualS
   co_return std::move(created).value();
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

@@ -11,17 +11,17 @@
 #include <string>
 #include <string_view>
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 #define TOVRIN_CREATE_VIRTUAL_SCALES_ERROR(X) X(UnableToUpdateConfig, "Unable to update config")
 TOVRIN_ERROR_KIND(CreateVirtualScalesError, TOVRIN_CREATE_VIRTUAL_SCALES_ERROR)
 
 struct CreateVirtualScales {
-  using Reply = Result<Scales, Report<CreateVirtualScalesError>>;
+  using Reply = Result<config::Scales, Report<CreateVirtualScalesError>>;
   std::string name;
   std::optional<UnitOfMass> current_uom;
   std::optional<double> current_weight;
   bool use_absolute_value = false;
 };
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

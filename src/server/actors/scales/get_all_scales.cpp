@@ -4,11 +4,11 @@
 #include "server/actors/config/fetch.hpp"
 #include "server/actors/scales/scales_manager.hpp"
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 asio::awaitable<GetAllScales::Reply> ScalesManager::handle(GetAllScales) {
   co_return unwrap(GetAllScalesError::UnableToReadConfig,
-                   co_await config_.ask(Fetch{[](const Config& c) { return c.scales.scales; }}));
+                   co_await config_.ask(config::Fetch{[](const config::Config& c) { return c.scales.scales; }}));
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

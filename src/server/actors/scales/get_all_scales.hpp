@@ -8,13 +8,13 @@
 
 #include <string_view>
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 #define TOVRIN_GET_ALL_SCALES_ERROR(X) X(UnableToReadConfig, "Unable to read config")
 TOVRIN_ERROR_KIND(GetAllScalesError, TOVRIN_GET_ALL_SCALES_ERROR)
 
 struct GetAllScales {
-  using Reply = Result<ScalesMap, Report<GetAllScalesError>>;
+  using Reply = Result<config::ScalesMap, Report<GetAllScalesError>>;
 };
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

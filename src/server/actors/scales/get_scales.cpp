@@ -4,11 +4,12 @@
 #include "server/actors/config/fetch.hpp"
 #include "server/actors/scales/scales_manager.hpp"
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 asio::awaitable<GetScales::Reply> ScalesManager::handle(GetScales msg) {
-  co_return unwrap(GetScalesError::UnableToReadConfig,
-                   co_await config_.ask(Fetch{[id = msg.id](const Config& c) { return find_entry(c, id); }}));
+  co_return unwrap(
+      GetScalesError::UnableToReadConfig,
+      co_await config_.ask(config::Fetch{[id = msg.id](const config::Config& c) { return find_entry(c, id); }}));
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

@@ -9,14 +9,14 @@
 #include <optional>
 #include <string_view>
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 #define TOVRIN_GET_SCALES_ERROR(X) X(UnableToReadConfig, "Unable to read config")
 TOVRIN_ERROR_KIND(GetScalesError, TOVRIN_GET_SCALES_ERROR)
 
 struct GetScales {
-  using Reply = Result<std::optional<Scales>, Report<GetScalesError>>;
-  Uuid id{};
+  using Reply = Result<std::optional<config::Scales>, Report<GetScalesError>>;
+  config::Uuid id{};
 };
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

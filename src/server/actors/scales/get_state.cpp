@@ -6,9 +6,9 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
-asio::awaitable<ScalesManager::DeviceReading> ScalesManager::device_reading(const Uuid& id) {
+asio::awaitable<ScalesManager::DeviceReading> ScalesManager::device_reading(const config::Uuid& id) {
   auto driver_actor = drivers_.find(id);
   if (driver_actor == drivers_.end()) {
     self().tell(InitScales{.id = id, .force = false});
@@ -20,7 +20,8 @@ asio::awaitable<ScalesManager::DeviceReading> ScalesManager::device_reading(cons
 }
 
 asio::awaitable<GetState::Reply> ScalesManager::handle(GetState msg) {
-  auto source = co_await config_.ask(Fetch{[id = msg.id](const Config& c) { return state_source(c, id); }});
+  auto source =
+      co_await config_.ask(config::Fetch{[id = msg.id](const config::Config& c) { return state_source(c, id); }});
   if (!source) co_return fail(Report<GetStateError>(GetStateError::UnableToLoadConfig, source.error()));
   auto [tx, rx] = actor::oneshot<ScalesStateResult>();
   if (source.value().kind != StateSource::Kind::Device) {
@@ -37,4 +38,4 @@ asio::awaitable<GetState::Reply> ScalesManager::handle(GetState msg) {
   co_return std::move(rx);
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

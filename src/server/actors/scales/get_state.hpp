@@ -13,7 +13,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 #define TOVRIN_GET_STATE_ERROR(X)                              \
   X(ScalesNotFound, "Scales with provided uuid was not found") \
@@ -28,7 +28,7 @@ using ScalesStateReceiver = actor::OneshotReceiver<ScalesStateResult>;
 
 struct GetState {
   using Reply = Result<ScalesStateReceiver, Report<GetStateError>>;
-  Uuid id{};
+  config::Uuid id{};
 };
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

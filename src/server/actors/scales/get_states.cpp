@@ -8,13 +8,13 @@
 
 #include <algorithm>
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 asio::awaitable<void> ScalesManager::handle(GetStates msg) {
-  Fetch lookup{[ids = msg.ids](const Config& c) {
+  config::Fetch lookup{[ids = msg.ids](const config::Config& c) {
     std::vector<StateSource> found;
     found.reserve(ids.size());
-    for (const Uuid& id : ids) found.push_back(state_source(c, id));
+    for (const config::Uuid& id : ids) found.push_back(state_source(c, id));
     return found;
   }};
   auto sources = co_await config_.ask(std::move(lookup));
@@ -48,4 +48,4 @@ asio::awaitable<void> ScalesManager::handle(GetStates msg) {
   }
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

@@ -9,14 +9,14 @@
 
 #include <vector>
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 using ScalesStatesSender = actor::AnswersSender<ScalesStateResult>;
 using ScalesStatesReceiver = actor::AnswersReceiver<ScalesStateResult>;
 
 struct GetStates {
-  std::vector<Uuid> ids;
+  std::vector<config::Uuid> ids;
   ScalesStatesSender to;
 };
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

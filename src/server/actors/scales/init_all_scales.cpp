@@ -6,10 +6,10 @@
 
 #include <spdlog/spdlog.h>
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 asio::awaitable<void> ScalesManager::handle(InitAllScales msg) {
-  auto config = unwrap(InitScalesError::UnableToLoadConfig, co_await config_.ask(GetConfig{}));
+  auto config = unwrap(InitScalesError::UnableToLoadConfig, co_await config_.ask(config::GetConfig{}));
   if (!config) {
     spdlog::error("{}", config.error().chain());
     co_return;
@@ -18,4 +18,4 @@ asio::awaitable<void> ScalesManager::handle(InitAllScales msg) {
   for (const auto& [id, entry] : config->scales.scales) me.tell(InitScales{.id = id, .force = msg.force});
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

@@ -3,10 +3,10 @@
 
 #include "server/actors/scales/init_scales.hpp"
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 struct InitAllScales {
   bool force = false;
 };
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

@@ -6,10 +6,10 @@
 
 #include <spdlog/spdlog.h>
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 asio::awaitable<void> ScalesManager::handle(InitScales msg) {
-  auto config = unwrap(InitScalesError::UnableToLoadConfig, co_await config_.ask(GetConfig{}));
+  auto config = unwrap(InitScalesError::UnableToLoadConfig, co_await config_.ask(config::GetConfig{}));
   if (!config) {
     spdlog::error("{}", config.error().chain());
     co_return;
@@ -17,7 +17,7 @@ asio::awaitable<void> ScalesManager::handle(InitScales msg) {
   const auto& scales = config->scales.scales;
   auto entry = scales.find(msg.id);
   if (entry == scales.end()) co_return;
-  const auto* gg = std::get_if<GG>(&entry->second.driver);
+  const auto* gg = std::get_if<config::GG>(&entry->second.driver);
   if (gg == nullptr) co_return;
   if (!msg.force && drivers_.contains(msg.id)) co_return;
 
@@ -28,4 +28,4 @@ asio::awaitable<void> ScalesManager::handle(InitScales msg) {
   drivers_.emplace(msg.id, std::move(driver_actor));
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

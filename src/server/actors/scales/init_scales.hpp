@@ -8,10 +8,10 @@
 
 #include <string_view>
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 struct InitScales {
-  Uuid id{};
+  config::Uuid id{};
   bool force = false;
 };
 
@@ -19,4 +19,4 @@ struct InitScales {
 #define TOVRIN_INIT_SCALES_ERROR(X) X(UnableToLoadConfig, "Unable to load config")
 TOVRIN_ERROR_KIND(InitScalesError, TOVRIN_INIT_SCALES_ERROR)
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

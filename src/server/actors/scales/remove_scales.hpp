@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 #define TOVRIN_REMOVE_SCALES_ERROR(X)                \
   X(UnableToGetConfig, "Unable to get config")       \
@@ -18,7 +18,7 @@ TOVRIN_ERROR_KIND(RemoveScalesError, TOVRIN_REMOVE_SCALES_ERROR)
 
 struct RemoveScales {
   using Reply = Result<Unit, Report<RemoveScalesError>>;
-  Uuid id{};
+  config::Uuid id{};
 };
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

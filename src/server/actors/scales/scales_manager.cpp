@@ -6,7 +6,7 @@
 
 #include <random>
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 namespace {
 
@@ -17,18 +17,16 @@ std::size_t random_seed() {
 
 }  // namespace
 
-std::size_t SeededUuidHash::operator()(const Uuid& id) const noexcept {
+std::size_t SeededUuidHash::operator()(const config::Uuid& id) const noexcept {
   std::size_t h = seed;
   boost::hash_range(h, id.begin(), id.end());
   return h;
 }
 
-ScalesManager::ScalesManager(actor::Address<ConfigManager> config, ScalesManagerOptions options)
-    : config_(std::move(config)),
-      options_(std::move(options)),
-      drivers_(0, SeededUuidHash{random_seed()}) {
+ScalesManager::ScalesManager(actor::Address<config::ConfigManager> config, ScalesManagerOptions options)
+    : config_(std::move(config)), options_(std::move(options)), drivers_(0, SeededUuidHash{random_seed()}) {
   if (!options_.make_factory) {
-    options_.make_factory = [](asio::any_io_executor ex, const GG& gg) {
+    options_.make_factory = [](asio::any_io_executor ex, const config::GG& gg) {
       return gg::driver_factory(std::move(ex), gg.port_path, gg.baud_rate);
     };
   }
@@ -39,11 +37,11 @@ asio::awaitable<void> ScalesManager::started() {
   co_return;
 }
 
-std::optional<Scales> find_entry(const Config& config, const Uuid& id) {
+std::optional<config::Scales> find_entry(const config::Config& config, const config::Uuid& id) {
   const auto& scales = config.scales.scales;
   auto it = scales.find(id);
   if (it == scales.end()) return std::nullopt;
   return it->second;
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

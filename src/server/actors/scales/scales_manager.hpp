@@ -26,25 +26,25 @@
 #include <functional>
 #include <unordered_map>
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 namespace asio = boost::asio;
 
 struct ScalesManagerOptions {
   // Builds the factory of a G&G entry's device driver; tests put stand-ins here.
-  std::function<driver::DriverFactory(asio::any_io_executor, const GG&)> make_factory;
+  std::function<driver::DriverFactory(asio::any_io_executor, const config::GG&)> make_factory;
   driver::DriverTimings driver_timings{};
 };
 
 // Identifier hashing keyed at random for each manager.
 struct SeededUuidHash {
   std::size_t seed;
-  std::size_t operator()(const Uuid& id) const noexcept;
+  std::size_t operator()(const config::Uuid& id) const noexcept;
 };
 
 class ScalesManager : public actor::Actor<ScalesManager> {
  public:
-  explicit ScalesManager(actor::Address<ConfigManager> config, ScalesManagerOptions options = {});
+  explicit ScalesManager(actor::Address<config::ConfigManager> config, ScalesManagerOptions options = {});
 
   asio::awaitable<void> started();
 
@@ -66,14 +66,14 @@ class ScalesManager : public actor::Actor<ScalesManager> {
   // The channel of a G&G entry's next reading from its driver actor, or the error
   // GetState answers with (a driver not started yet is started now).
   using DeviceReading = Result<actor::OneshotReceiver<ReadingResult>, Report<GetStateError>>;
-  asio::awaitable<DeviceReading> device_reading(const Uuid& id);
+  asio::awaitable<DeviceReading> device_reading(const config::Uuid& id);
 
-  actor::Address<ConfigManager> config_;
+  actor::Address<config::ConfigManager> config_;
   ScalesManagerOptions options_;
-  std::unordered_map<Uuid, DriverAddress, SeededUuidHash> drivers_;
+  std::unordered_map<config::Uuid, DriverAddress, SeededUuidHash> drivers_;
 };
 
 // A copy of the entry `id`, or none; the query of every single-entry lookup.
-std::optional<Scales> find_entry(const Config& config, const Uuid& id);
+std::optional<config::Scales> find_entry(const config::Config& config, const config::Uuid& id);
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

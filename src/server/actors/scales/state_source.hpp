@@ -12,7 +12,7 @@
 
 #include <optional>
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 struct StateSource {
   enum class Kind : unsigned char { Missing, Virtual, Device };
@@ -25,7 +25,7 @@ struct StateSource {
 
 // What reading the state of the entry `id` needs of the configuration; the query of the
 // state reads, which copy nothing else of the entry.
-StateSource state_source(const Config& config, const Uuid& id);
+StateSource state_source(const config::Config& config, const config::Uuid& id);
 
 // The answer for an entry without a device: a virtual entry's reading, or the error of
 // a missing entry.
@@ -49,4 +49,4 @@ boost::asio::awaitable<void> relay(actor::OneshotReceiver<ReadingResult> from, S
   to.send(std::optional<ScalesReading>(apply_absolute_value(reading.value(), use_absolute_value)));
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

@@ -7,14 +7,14 @@
 
 #include <utility>
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 asio::awaitable<UpdateGgScales::Reply> ScalesManager::handle(UpdateGgScales msg) {
   using E = UpdateGgScalesError;
-  using Changed = std::pair<bool, Scales>;
-  const Uuid id = msg.id;
-  auto update = TryUpdateConfig{
-      [msg = std::move(msg)](Config& c) -> Result<Changed, Report<GgUpdaterError>> {
+  using Changed = std::pair<bool, config::Scales>;
+  const config::Uuid id = msg.id;
+  auto update =
+      config::TryUpdateConfig{[msg = std::move(msg)](config::Config& c) -> Result<Changed, Report<GgUpdaterError>> {
         auto& scales = c.scales.scales;
         // The port check comes before the lookup.
         if (msg.port_path) {
@@ -25,10 +25,10 @@ asio::awaitable<UpdateGgScales::Reply> ScalesManager::handle(UpdateGgScales msg)
         }
         auto it = scales.find(msg.id);
         if (it == scales.end()) return fail(Report<GgUpdaterError>(GgUpdaterError::ScalesNotFound));
-        auto* gg = std::get_if<GG>(&it->second.driver);
+        auto* gg = std::get_if<config::GG>(&it->second.driver);
         if (gg == nullptr) return fail(Report<GgUpdaterError>(GgUpdaterError::WrongDriver));
 
-        Scales& entry = it->second;
+        config::Scales& entry = it->second;
         if (msg.name) entry.name = *msg.name;
         if (msg.baud_rate) gg->baud_rate = *msg.baud_rate;
         if (msg.use_absolute_value) entry.use_absolute_value = *msg.use_absolute_value;
@@ -48,4 +48,4 @@ asio::awaitable<UpdateGgScales::Reply> ScalesManager::handle(UpdateGgScales msg)
   co_return entry;
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

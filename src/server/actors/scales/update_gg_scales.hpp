@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 #define TOVRIN_GG_UPDATER_ERROR(X)                                                       \
   X(PortIsAlreadyTaken, "This serial port is already taken by another scales instance.") \
@@ -26,12 +26,12 @@ TOVRIN_ERROR_KIND(GgUpdaterError, TOVRIN_GG_UPDATER_ERROR)
 TOVRIN_ERROR_KIND(UpdateGgScalesError, TOVRIN_UPDATE_GG_SCALES_ERROR)
 
 struct UpdateGgScales {
-  using Reply = Result<Scales, Report<UpdateGgScalesError>>;
-  Uuid id{};
+  using Reply = Result<config::Scales, Report<UpdateGgScalesError>>;
+  config::Uuid id{};
   std::optional<std::string> name{};
   std::optional<std::string> port_path{};
   std::optional<std::uint32_t> baud_rate{};
   std::optional<bool> use_absolute_value{};
 };
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

@@ -4,18 +4,18 @@
 #include "server/actors/config/update_config.hpp"
 #include "server/actors/scales/scales_manager.hpp"
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 asio::awaitable<UpdateVirtualScales::Reply> ScalesManager::handle(UpdateVirtualScales msg) {
   using E = UpdateVirtualScalesError;
-  auto update = TryUpdateConfig{
-      [msg = std::move(msg)](Config& c) -> Result<Scales, Report<VirtualUpdaterError>> {
+  auto update = config::TryUpdateConfig{
+      [msg = std::move(msg)](config::Config& c) -> Result<config::Scales, Report<VirtualUpdaterError>> {
         auto& scales = c.scales.scales;
         auto it = scales.find(msg.id);
         if (it == scales.end()) return fail(Report<VirtualUpdaterError>(VirtualUpdaterError::ScalesNotFound));
-        auto* virtual_scales = std::get_if<VirtualScales>(&it->second.driver);
+        auto* virtual_scales = std::get_if<config::VirtualScales>(&it->second.driver);
         if (virtual_scales == nullptr) return fail(Report<VirtualUpdaterError>(VirtualUpdaterError::WrongDriver));
-        Scales& entry = it->second;
+        config::Scales& entry = it->second;
         if (msg.name) entry.name = *msg.name;
         if (msg.current_uom) virtual_scales->current_uom = msg.current_uom;
         if (msg.current_weight) virtual_scales->current_weight = msg.current_weight;
@@ -27,4 +27,4 @@ asio::awaitable<UpdateVirtualScales::Reply> ScalesManager::handle(UpdateVirtualS
   co_return std::move(updated).value();
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace tovrin {
+namespace tovrin::server::scales {
 
 #define TOVRIN_VIRTUAL_UPDATER_ERROR(X)                                                     \
   X(ScalesNotFound, "Scales with provided uuid was not found")                              \
@@ -23,12 +23,12 @@ TOVRIN_ERROR_KIND(VirtualUpdaterError, TOVRIN_VIRTUAL_UPDATER_ERROR)
 TOVRIN_ERROR_KIND(UpdateVirtualScalesError, TOVRIN_UPDATE_VIRTUAL_SCALES_ERROR)
 
 struct UpdateVirtualScales {
-  using Reply = Result<Scales, Report<UpdateVirtualScalesError>>;
-  Uuid id{};
+  using Reply = Result<config::Scales, Report<UpdateVirtualScalesError>>;
+  config::Uuid id{};
   std::optional<std::string> name{};
   std::optional<UnitOfMass> current_uom{};
   std::optional<double> current_weight{};
   std::optional<bool> use_absolute_value{};
 };
 
-}  // namespace tovrin
+}  // namespace tovrin::server::scales

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace tovrin {
+namespace tovrin::server::settings {
 
 #define TOVRIN_GET_NAME_ERROR(X) X(UnableToGetConfig, "Unable to get config")
 TOVRIN_ERROR_KIND(GetNameError, TOVRIN_GET_NAME_ERROR)
@@ -26,4 +26,4 @@ struct UpdateName {
   std::string name;
 };
 
-}  // namespace tovrin
+}  // namespace tovrin::server::settings

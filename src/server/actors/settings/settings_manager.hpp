@@ -9,18 +9,20 @@
 
 #include <boost/asio/awaitable.hpp>
 
-namespace tovrin {
+namespace tovrin::server::settings {
+
+namespace asio = boost::asio;
 
 class SettingsManager {
  public:
-  explicit SettingsManager(actor::Address<ConfigManager> config_manager)
+  explicit SettingsManager(actor::Address<config::ConfigManager> config_manager)
       : config_manager_(std::move(config_manager)) {}
 
   asio::awaitable<GetName::Reply> handle(GetName msg);
   asio::awaitable<UpdateName::Reply> handle(UpdateName msg);
 
  private:
-  actor::Address<ConfigManager> config_manager_;
+  actor::Address<config::ConfigManager> config_manager_;
 };
 
-}  // namespace tovrin
+}  // namespace tovrin::server::settings

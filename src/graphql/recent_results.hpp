@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace tovrin {
+namespace tovrin::graphql {
 
 template <class Value, int SetBits, std::size_t Ways = 4>
 class RecentResults {
@@ -40,4 +40,4 @@ class RecentResults {
   std::array<Set, std::size_t(1) << SetBits> sets_{};
 };
 
-}  // namespace tovrin
+}  // namespace tovrin::graphql
