@@ -15,9 +15,7 @@
 #include "report/report.hpp"
 #include "report/result.hpp"
 
-#include <boost/asio/as_tuple.hpp>
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -105,30 +103,6 @@ class Address {
   Address() = default;
   explicit Address(std::shared_ptr<detail::Handle<A>> h) : handle_(std::move(h)) {}
 
-  // Delivers `msg` (waiting for room in the mailbox) and returns the receiver of
-  // the reply, without waiting for the reply itself.
-  template <RequestMessage M>
-  asio::awaitable<Result<OneshotReceiver<typename M::Reply>, AskReport>> send(M msg) const {
-    auto sent = co_await send_until(std::move(msg), Clock::time_point::max());
-    co_return std::move(*sent);
-  }
-
-  // As `send`, but none when `deadline` passed while the message waited for room.
-  template <RequestMessage M>
-  asio::awaitable<std::optional<Result<OneshotReceiver<typename M::Reply>, AskReport>>> send_until(
-      M msg, Clock::time_point deadline) const {
-    using Out = std::optional<Result<OneshotReceiver<typename M::Reply>, AskReport>>;
-    auto [tx, rx] = oneshot<typename M::Reply>();
-    Pushed pushed = try_push(std::move(msg), std::move(tx));
-    if (pushed.result == detail::PushResult::Full) {
-      const auto queued = co_await wait_for_room(std::move(pushed.waiting), deadline);
-      if (!queued) co_return std::nullopt;
-      pushed.result = *queued ? detail::PushResult::Queued : detail::PushResult::Closed;
-    }
-    if (pushed.result == detail::PushResult::Closed) co_return Out(fail(AskReport(AskError::MailboxClosed)));
-    co_return Out(std::move(rx));
-  }
-
   // Sends `msg` and waits for its reply. While the mailbox is full the request waits
   // for room behind the others and moves in by itself; the asker waits only once, for
   // the reply.
@@ -195,52 +169,12 @@ class Address {
   }
 
  private:
-  // A request queued at once, refused, or (Full) handed back to wait for room.
-  struct Pushed {
-    detail::PushResult result;
-    detail::EnvelopePtr<A> waiting;
-  };
-
   // Queues `msg` with its reply sender, or lines it up for room (setting `wait_id`).
   template <RequestMessage M>
   detail::PushResult push(M msg, OneshotSender<typename M::Reply> reply, std::uint64_t& wait_id) const {
     if (!handle_) return detail::PushResult::Closed;
     detail::EnvelopePtr<A> env = std::make_unique<detail::RequestEnvelope<A, M>>(std::move(msg), std::move(reply));
     return handle_->mailbox->push_request_or_wait(env, wait_id);
-  }
-
-  // Queues `msg` with its reply sender if there is room, without waiting.
-  template <RequestMessage M>
-  Pushed try_push(M msg, OneshotSender<typename M::Reply> reply) const {
-    if (!handle_) return Pushed{detail::PushResult::Closed, nullptr};
-    detail::EnvelopePtr<A> env = std::make_unique<detail::RequestEnvelope<A, M>>(std::move(msg), std::move(reply));
-    const detail::PushResult result = handle_->mailbox->try_push_request(env);
-    return Pushed{result, result == detail::PushResult::Full ? std::move(env) : nullptr};
-  }
-
-  // Waits for room for `env` until `deadline`: true once queued, false when the
-  // mailbox closed, none when the deadline passed first.
-  asio::awaitable<std::optional<bool>> wait_for_room(detail::EnvelopePtr<A> env, Clock::time_point deadline) const {
-    // The timer runs on the asker's executor; on a strand it cannot fire between this
-    // check and the wait below.
-    if (Clock::now() >= deadline) co_return std::nullopt;
-    auto& mailbox = *handle_->mailbox;
-    const std::uint64_t id = mailbox.new_room_wait_id();
-    std::optional<asio::steady_timer> timer;
-    if (deadline != Clock::time_point::max()) {
-      timer.emplace(co_await asio::this_coro::executor, deadline);
-      timer->async_wait([weak = std::weak_ptr<detail::Mailbox<A>>(handle_->mailbox), id](boost::system::error_code ec) {
-        if (ec) return;
-        if (auto m = weak.lock()) m->cancel_room_wait(id);
-      });
-    }
-    auto [ec] = co_await mailbox.async_push_request(id, std::move(env), asio::as_tuple(asio::use_awaitable));
-    if (ec == asio::error::operation_aborted) {
-      asio::cancellation_state state = co_await asio::this_coro::cancellation_state;
-      if (!timer || state.cancelled() != asio::cancellation_type::none) throw boost::system::system_error(ec);
-      co_return std::nullopt;
-    }
-    co_return !ec;
   }
 
   std::shared_ptr<detail::Handle<A>> handle_;

@@ -141,6 +141,37 @@ class ActorRuntime : public ::testing::Test {
   }
 };
 
+// Starts `op` at once; its result arrives on the returned channel.
+template <class T>
+actor::OneshotReceiver<T> start_now(asio::any_io_executor ex, asio::awaitable<T> op) {
+  auto [tx, rx] = actor::oneshot<T>();
+  asio::co_spawn(ex, std::move(op),
+                 [tx = std::move(tx)](std::exception_ptr, T value) mutable { tx.send(std::move(value)); });
+  return std::move(rx);
+}
+
+template <class M>
+using Answer = actor::OneshotReceiver<Result<typename M::Reply, actor::AskReport>>;
+
+// Asks `msg` without waiting for the reply: returns once the request is in the mailbox
+// (or in the line for room), with the channel its ask's outcome arrives on. The ask runs
+// on a strand of its own, so a post behind its start comes after its first step.
+template <class M>
+asio::awaitable<Answer<M>> deliver(actor::Address<Probe> addr, M msg) {
+  auto strand = asio::make_strand(co_await asio::this_coro::executor);
+  auto answer = start_now(strand, addr.ask(std::move(msg)));
+  co_await asio::post(strand, asio::use_awaitable);
+  co_return answer;
+}
+
+// The reply an answer channel brought, or the error of the exchange.
+template <class T>
+asio::awaitable<Result<T, actor::AskReport>> reply_of(actor::OneshotReceiver<Result<T, actor::AskReport>>& answer) {
+  auto got = co_await answer.recv();
+  if (!got) co_return fail(actor::AskReport(actor::AskError::ReplyDropped));
+  co_return std::move(got).value();
+}
+
 TEST_F(ActorRuntime, OneSendersRequestsAreHandledInOrder) {
   auto addr = start();
   auto sum = run([&]() -> asio::awaitable<int> {
@@ -160,15 +191,15 @@ TEST_F(ActorRuntime, OneSendersRequestsAreHandledInOrder) {
 TEST_F(ActorRuntime, AHandlerThatWaitsKeepsTheNextMessageOut) {
   auto addr = start();
   auto results = run([&]() -> asio::awaitable<std::vector<int>> {
-    std::vector<actor::OneshotReceiver<int>> pending;
-    for (int i = 0; i < 5; ++i) pending.push_back((co_await addr.send(Slow{i})).value());
+    std::vector<Answer<Slow>> pending;
+    for (int i = 0; i < 5; ++i) pending.push_back(co_await deliver(addr, Slow{i}));
     auto note_sent = addr.tell(Note{99});
     EXPECT_TRUE(note_sent);
     co_await sleep_for(30ms);
     EXPECT_TRUE(shared->handled.empty());
     gate->open();
     std::vector<int> out;
-    for (auto& p : pending) out.push_back((co_await p.recv()).value());
+    for (auto& p : pending) out.push_back((co_await reply_of(p)).value());
     // Requests and one-way messages are taken in order of arrival.
     EXPECT_TRUE((co_await addr.ask(Echo{100})).ok());
     co_return out;
@@ -180,12 +211,11 @@ TEST_F(ActorRuntime, AHandlerThatWaitsKeepsTheNextMessageOut) {
 
 // Gets the actor stuck at the gate on Slow{`slow`} and fills its mailbox with the
 // sixteen requests Echo{`first`}, Echo{`first` + 1}, ...; their receivers, Slow's first.
-asio::awaitable<std::vector<actor::OneshotReceiver<int>>> fill_mailbox(actor::Address<Probe> addr, int slow,
-                                                                       int first) {
-  std::vector<actor::OneshotReceiver<int>> pending;
-  pending.push_back((co_await addr.send(Slow{slow})).value());
+asio::awaitable<std::vector<Answer<Echo>>> fill_mailbox(actor::Address<Probe> addr, int slow, int first) {
+  std::vector<Answer<Echo>> pending;
+  pending.push_back(co_await deliver(addr, Slow{slow}));
   co_await sleep_for(20ms);
-  for (int i = first; i < first + 16; ++i) pending.push_back((co_await addr.send(Echo{i})).value());
+  for (int i = first; i < first + 16; ++i) pending.push_back(co_await deliver(addr, Echo{i}));
   co_return pending;
 }
 
@@ -194,17 +224,17 @@ TEST_F(ActorRuntime, RequestsBeyondTheMailboxWaitForRoomOneWayMessagesDoNot) {
   run([&]() -> asio::awaitable<void> {
     // The first request is taken by the handler, which waits at the gate.
     auto pending = co_await fill_mailbox(addr, 0, 1);
-    // The mailbox is full: a further send waits until a place frees.
-    auto extra = co_await within(addr.send(Echo{17}), 50ms);
+    // The mailbox is full: a further request waits until a place frees.
+    auto extra = co_await within(addr.ask(Echo{17}), 50ms);
     EXPECT_FALSE(extra.has_value());
     // One-way messages are never bounded.
     for (int i = 0; i < 1000; ++i) EXPECT_TRUE(addr.tell(Note{1000 + i}));
     gate->open();
-    auto late = co_await within(addr.send(Echo{18}), 5s);
+    auto late = co_await within(addr.ask(Echo{18}), 5s);
     EXPECT_TRUE(late.has_value() && late->ok());
-    for (auto& p : pending) EXPECT_TRUE((co_await p.recv()).ok());
+    for (auto& p : pending) EXPECT_TRUE((co_await reply_of(p)).ok());
   }());
-  // The request whose sender gave up waiting for room was never handled.
+  // The request whose asker gave up waiting for room was never handled.
   std::lock_guard l(shared->m);
   EXPECT_EQ(std::count(shared->handled.begin(), shared->handled.end(), 17), 0);
 }
@@ -227,7 +257,7 @@ TEST_F(ActorRuntime, AskUntilGivesUpAtTheDeadlineWhereverItWaits) {
     EXPECT_FALSE(no_room.has_value());
     EXPECT_LT(Clock::now() - started, 2s);
     gate->open();
-    for (auto& p : pending) EXPECT_TRUE((co_await p.recv()).ok());
+    for (auto& p : pending) EXPECT_TRUE((co_await reply_of(p)).ok());
   }());
   EXPECT_EQ(run(addr.ask(Echo{3})).value(), 3);
   std::lock_guard l(shared->m);
@@ -260,15 +290,6 @@ TEST_F(ActorRuntime, AskAfterStopFailsAsClosedAndADroppedReplyIsToldApart) {
   EXPECT_FALSE(addr.tell(Note{1}));
 }
 
-// Starts `op` at once; its result arrives on the returned channel.
-template <class T>
-actor::OneshotReceiver<T> start_now(asio::any_io_executor ex, asio::awaitable<T> op) {
-  auto [tx, rx] = actor::oneshot<T>();
-  asio::co_spawn(ex, std::move(op),
-                 [tx = std::move(tx)](std::exception_ptr, T value) mutable { tx.send(std::move(value)); });
-  return std::move(rx);
-}
-
 struct RoomWaits {
   Result<int, actor::AskReport> ask;
   std::optional<Result<int, actor::AskReport>> ask_until;
@@ -289,39 +310,34 @@ asio::awaitable<RoomWaits> wait_for_room(actor::Address<Probe> addr, std::shared
   auto asked_until = co_await waiting_until.recv();
   RoomWaits out{std::move(asked.value()), std::move(asked_until.value())};
   if (!stop) {
-    for (auto& p : pending) EXPECT_TRUE((co_await p.recv()).ok());
+    for (auto& p : pending) EXPECT_TRUE((co_await reply_of(p)).ok());
   }
   co_return out;
 }
 
-// Three senders wait for room; the middle one gives up, and the other two stay in
-// the queue, in their order.
-TEST_F(ActorRuntime, ASenderThatStopsWaitingForRoomBetweenOthersLeavesThemWaiting) {
+// Three asks wait for room; the middle one gives up, and the other two stay in the
+// line, in their order.
+TEST_F(ActorRuntime, AnAskerThatStopsWaitingForRoomBetweenOthersLeavesThemWaiting) {
   auto addr = start();
   run([&]() -> asio::awaitable<void> {
     auto pending = co_await fill_mailbox(addr, 0, 1);
     auto ex = co_await asio::this_coro::executor;
-    auto before = start_now(ex, addr.send(Echo{40}));
+    auto before = co_await deliver(addr, Echo{40});
+    auto middle = start_now(ex, within(addr.ask(Echo{41}), 50ms));
     co_await sleep_for(10ms);
-    auto middle = start_now(ex, within(addr.send(Echo{41}), 50ms));
-    co_await sleep_for(10ms);
-    auto after = start_now(ex, addr.send(Echo{42}));
+    auto after = co_await deliver(addr, Echo{42});
     auto gave_up = co_await middle.recv();
     EXPECT_TRUE(gave_up.ok() && !gave_up.value().has_value());
     gate->open();
-    auto first = co_await before.recv();
-    auto last = co_await after.recv();
-    for (auto* sent : {&first, &last}) {
-      EXPECT_TRUE(sent->ok() && sent->value().ok());
-      if (sent->ok() && sent->value().ok()) pending.push_back(std::move(sent->value()).value());
-    }
-    std::vector<int> answers;
-    for (auto& p : pending) answers.push_back((co_await p.recv()).value());
-    EXPECT_EQ(answers.back(), 42);
-    EXPECT_EQ(answers[answers.size() - 2], 40);
+    EXPECT_EQ((co_await reply_of(before)).value(), 40);
+    EXPECT_EQ((co_await reply_of(after)).value(), 42);
+    for (auto& p : pending) EXPECT_TRUE((co_await reply_of(p)).ok());
   }());
   std::lock_guard l(shared->m);
   EXPECT_EQ(std::count(shared->handled.begin(), shared->handled.end(), 41), 0);
+  ASSERT_GE(shared->handled.size(), 2u);
+  EXPECT_EQ(shared->handled.back(), 42);
+  EXPECT_EQ(shared->handled[shared->handled.size() - 2], 40);
 }
 
 TEST_F(ActorRuntime, AsksWaitingForRoomAreAnsweredInTurn) {
@@ -364,13 +380,11 @@ TEST_F(ActorRuntime, ARunToEndHandlerFinishesAfterItsAskerLeft) {
 TEST_F(ActorRuntime, ARequestWhoseAskerLeftBeforeItStartedIsSkipped) {
   auto addr = start();
   run([&]() -> asio::awaitable<void> {
-    auto first = (co_await addr.send(Slow{1})).value();
-    {
-      auto queued = (co_await addr.send(Echo{7})).value();
-      // `queued` goes out of scope: its asker is gone before the handler starts.
-    }
+    auto first = co_await deliver(addr, Slow{1});
+    // The asker of Echo{7} is gone before its handler could start.
+    EXPECT_FALSE((co_await within(addr.ask(Echo{7}), 20ms)).has_value());
     gate->open();
-    EXPECT_EQ((co_await first.recv()).value(), 1);
+    EXPECT_EQ((co_await reply_of(first)).value(), 1);
     EXPECT_EQ((co_await addr.ask(Echo{8})).value(), 8);
   }());
   EXPECT_EQ(shared->handled, (std::vector<int>{1, 8}));

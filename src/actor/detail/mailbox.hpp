@@ -6,11 +6,9 @@
 #include "actor/detail/waiter.hpp"
 
 #include <boost/asio/any_io_executor.hpp>
-#include <boost/asio/associated_cancellation_slot.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/cancellation_signal.hpp>
-#include <boost/asio/error.hpp>
 #include <boost/asio/strand.hpp>
 
 #include <atomic>
@@ -55,16 +53,6 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
 
   const Strand& strand() const { return strand_; }
 
-  PushResult try_push_request(EnvelopePtr<A>& env) {
-    std::unique_lock lock(mutex_);
-    if (closed_) return PushResult::Closed;
-    if (requests_.size() >= capacity_) return PushResult::Full;
-    env->seq = next_seq_++;
-    requests_.push_back(std::move(env));
-    wake(lock);
-    return PushResult::Queued;
-  }
-
   // Queues `env` if there is room; else puts it behind the requests that wait for room
   // and sets `wait_id` (by which `cancel_room_wait` finds it). A waiting request moves
   // into the queue in its turn without waking its sender, who waits for the reply
@@ -79,45 +67,8 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
       return PushResult::Queued;
     }
     wait_id = next_waiter_id_++;
-    room_waiters_.push_back(RoomWaiter{wait_id, std::move(env), std::nullopt});
+    room_waiters_.push_back(RoomWaiter{wait_id, std::move(env)});
     return PushResult::Full;
-  }
-
-  // An identifier for a wait for room, by which `cancel_room_wait` finds it.
-  std::uint64_t new_room_wait_id() {
-    std::lock_guard lock(mutex_);
-    return next_waiter_id_++;
-  }
-
-  // Waits for room, then queues `env`; the wait is known by `id`. Completes with
-  // `operation_aborted` when the wait is cancelled and with `bad_descriptor` when the
-  // mailbox closed meanwhile.
-  template <class Token>
-  auto async_push_request(std::uint64_t id, EnvelopePtr<A> env, Token&& token) {
-    return asio::async_initiate<Token, void(boost::system::error_code)>(
-        [self = this->shared_from_this(), id, env = std::move(env)](auto handler) mutable {
-          auto slot = asio::get_associated_cancellation_slot(handler);
-          std::unique_lock lock(self->mutex_);
-          if (self->closed_) {
-            lock.unlock();
-            Waiter(std::move(handler)).post(asio::error::bad_descriptor);
-            return;
-          }
-          if (self->requests_.size() < self->capacity_) {
-            env->seq = self->next_seq_++;
-            self->requests_.push_back(std::move(env));
-            self->wake(lock);
-            Waiter(std::move(handler)).post();
-            return;
-          }
-          self->room_waiters_.push_back(RoomWaiter{id, std::move(env), Waiter(std::move(handler))});
-          if (slot.is_connected()) {
-            slot.assign([weak = std::weak_ptr<Mailbox>(self), id](asio::cancellation_type) {
-              if (auto s = weak.lock()) s->cancel_room_wait(id);
-            });
-          }
-        },
-        token);
   }
 
   // One-way messages are never refused for lack of room; false when closed.
@@ -139,17 +90,14 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
     const bool have_one = !oneway_.empty();
     if (!have_req && !have_one) return nullptr;
     EnvelopePtr<A> env;
-    std::optional<Waiter> promoted;
     if (have_req && (!have_one || requests_.front()->seq < oneway_.front()->seq)) {
       env = std::move(requests_.front());
       requests_.pop_front();
-      promoted = promote_room_waiter();
+      promote_room_waiter();
     } else {
       env = std::move(oneway_.front());
       oneway_.pop_front();
     }
-    lock.unlock();
-    complete(promoted);
     return env;
   }
 
@@ -182,13 +130,7 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
     auto waiters = std::move(room_waiters_);
     room_waiters_.clear();
     wake(lock);
-    for (auto& w : waiters) {
-      if (w.handler) {
-        complete(std::move(*w.handler), asio::error::bad_descriptor);
-      } else {
-        w.env->refuse();
-      }
-    }
+    for (auto& w : waiters) w.env->refuse();
   }
 
   // No new messages, and the queued ones are dropped: the actor ends after the
@@ -211,16 +153,15 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
     return closed_;
   }
 
-  // Ends the wait for room `id`, if it still waits: a parked sender is completed with
-  // `operation_aborted`; a request whose sender waits for its reply is dropped.
+  // Ends the wait for room `id`, if it still waits: the request is dropped, and with
+  // it its reply sender.
   void cancel_room_wait(std::uint64_t id) {
-    std::unique_lock lock(mutex_);
+    EnvelopePtr<A> dropped;
+    std::lock_guard lock(mutex_);
     for (auto it = room_waiters_.begin(); it != room_waiters_.end(); ++it) {
       if (it->id != id) continue;
-      RoomWaiter w = std::move(*it);
+      dropped = std::move(it->env);
       room_waiters_.erase(it);
-      lock.unlock();
-      if (w.handler) complete(std::move(*w.handler), asio::error::operation_aborted);
       return;
     }
   }
@@ -235,7 +176,6 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
   struct RoomWaiter {
     std::uint64_t id;
     EnvelopePtr<A> env;
-    std::optional<Waiter> handler;  // none: the sender waits for the reply instead
   };
 
   // Resumes the parked loop later, never inside the sender's call: a loop resumed in
@@ -253,17 +193,14 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
   }
 
   // Called with the lock held, after a request left the queue: moves the first
-  // waiting request in and returns its parked sender, if any, to be completed unlocked.
-  std::optional<Waiter> promote_room_waiter() {
-    if (room_waiters_.empty() || closed_) return std::nullopt;
+  // waiting request in.
+  void promote_room_waiter() {
+    if (room_waiters_.empty() || closed_) return;
     RoomWaiter w = std::move(room_waiters_.front());
     room_waiters_.pop_front();
     w.env->seq = next_seq_++;
     requests_.push_back(std::move(w.env));
-    return std::move(w.handler);
   }
-
-
 
   Strand strand_;
   std::size_t capacity_;
