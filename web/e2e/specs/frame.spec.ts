@@ -122,12 +122,18 @@ describe("the frame", () => {
     const { page, graphqlRequests } = await frame.open("/", { shell: SHELL });
     await page.getByTestId("instance-name").waitFor();
     expect(graphqlRequests.length).toBeGreaterThan(0);
+    // The list behind "/" may have sent its own query by now: every request counts.
+    const operations: string[] = [];
     for (const request of graphqlRequests) {
       expect(request.method).toBe("POST");
       expect(request.url).toBe("http://localhost:54133/graphql");
       const body = JSON.parse(request.body ?? "null") as { query: string; operationName?: string };
-      expect(body.query).toContain("tovrinNameQuery");
-      expect(body.operationName).toBe("tovrinNameQuery");
+      expect(typeof body.query).toBe("string");
+      if (body.operationName !== undefined) {
+        expect(body.query).toContain(body.operationName);
+        operations.push(body.operationName);
+      }
     }
+    expect(operations).toContain("tovrinNameQuery");
   });
 });
