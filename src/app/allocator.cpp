@@ -1,14 +1,13 @@
-// Allocator settings of the headless back end. It serves bursts of requests (a poll of
-// a hundred states holds a few hundred kilobytes while it runs). During a burst, pages
-// that fall empty are kept for a moment, since the next requests fill them again:
-// giving each one back at once costs a system call and a flush of every worker's TLB,
-// then a page fault to take it back, which was a third of the work of a poll. Four times
-// a second every worker that has been quiet since its last look gives back all it holds
-// free, so that between bursts the process holds its idle set only. A busy worker
-// leaves it: the next requests take that memory again, and giving it all back costs up
-// to 3 ms under load, which its connections wait through. The workers take their turns
-// one at a time: all of them collecting at once stalled 10 000 subscriptions for
-// hundreds of milliseconds.
+// Allocator settings of the headless back end, which serves bursts of requests (a poll
+// of a hundred states holds a few hundred kilobytes while it runs). Pages that fall
+// empty during a burst are kept for a moment, since the next requests fill them again:
+// giving each one back at once would cost a system call and a flush of every worker's
+// TLB, then a page fault to take it back. Four times a second every worker that has
+// been quiet since its last look gives back all it holds free, so that between bursts
+// the process holds its idle set only. A busy worker keeps its memory for the requests
+// that follow, which would otherwise wait while it is given back. The workers take
+// their turns one at a time, so that a collection never holds up every connection at
+// once.
 #include "app/allocator.hpp"
 
 #include "runtime/timeout.hpp"
