@@ -13,6 +13,8 @@
 
 namespace tovrin::test {
 
+namespace config = server::config;
+
 class TempDir {
  public:
   TempDir() {
@@ -44,25 +46,23 @@ inline void write_file(const std::filesystem::path& path, const std::string& byt
   out << bytes;
 }
 
-inline server::config::Uuid uuid(const char* text) {
-  auto id = server::config::parse_uuid(text);
+inline config::Uuid uuid(const char* text) {
+  auto id = config::parse_uuid(text);
   if (!id) throw std::invalid_argument(text);
   return *id;
 }
 
-inline server::config::Scales gg_scales(const char* id, std::string name, std::string port, std::uint32_t baud = 9600) {
-  return server::config::Scales{uuid(id), std::move(name), server::config::GG{std::move(port), baud}, false};
+inline config::Scales gg_scales(const char* id, std::string name, std::string port, std::uint32_t baud = 9600) {
+  return config::Scales{uuid(id), std::move(name), config::GG{std::move(port), baud}, false};
 }
 
-inline server::config::Scales virtual_scales(const char* id, std::string name,
-                                             std::optional<UnitOfMass> unit = std::nullopt,
-                                             std::optional<double> weight = std::nullopt) {
-  return server::config::Scales{uuid(id), std::move(name), server::config::VirtualScales{unit, weight}, false};
+inline config::Scales virtual_scales(const char* id, std::string name, std::optional<UnitOfMass> unit = std::nullopt,
+                                     std::optional<double> weight = std::nullopt) {
+  return config::Scales{uuid(id), std::move(name), config::VirtualScales{unit, weight}, false};
 }
 
-inline server::config::Config config_with(std::initializer_list<server::config::Scales> entries,
-                                          std::string name = "Tovrin") {
-  server::config::Config c{uuid("6f1c3a52-93b4-4d6e-8a2f-0b7c9d1e2f30"), std::move(name), {}};
+inline config::Config config_with(std::initializer_list<config::Scales> entries, std::string name = "Tovrin") {
+  config::Config c{uuid("6f1c3a52-93b4-4d6e-8a2f-0b7c9d1e2f30"), std::move(name), {}};
   for (const auto& s : entries) c.scales.scales.emplace(s.id, s);
   return c;
 }

@@ -21,6 +21,9 @@
 
 namespace tovrin::test {
 
+namespace config = server::config;
+namespace scales = server::scales;
+
 using namespace std::chrono_literals;
 
 inline constexpr gg::GgTimings kFastGg{.reply_timeout = 300ms, .attempt_pause = 50ms, .attempts = 3};
@@ -35,33 +38,32 @@ class ManagerFixture : public ::testing::Test {
   GgSimulator& simulator() { return simulators.emplace_back(); }
 
   TempDir dir;
-  std::shared_ptr<server::config::WriteFaults> faults = std::make_shared<server::config::WriteFaults>();
-  actor::Address<server::config::ConfigManager> config;
-  actor::Address<server::scales::ScalesManager> manager;
+  std::shared_ptr<config::WriteFaults> faults = std::make_shared<config::WriteFaults>();
+  actor::Address<config::ConfigManager> config;
+  actor::Address<scales::ScalesManager> manager;
   // The device timings of every driver actor the manager builds.
   gg::GgTimings gg_timings = kFastGg;
 
   // Starts ConfigManager on a fresh file holding `entries`, then the manager.
-  void start(std::initializer_list<server::config::Scales> entries = {}, driver::DriverTimings timings = {}) {
-    auto loaded = run_sync(rt, server::config::load_config(dir / "tovrin/config.json", faults));
+  void start(std::initializer_list<config::Scales> entries = {}, driver::DriverTimings timings = {}) {
+    auto loaded = run_sync(rt, config::load_config(dir / "tovrin/config.json", faults));
     ASSERT_TRUE(loaded.ok()) << loaded.error().chain();
-    config =
-        actor::spawn(rt.executor(), server::config::ConfigManager(std::move(loaded->config), std::move(loaded->file)));
-    std::vector<server::config::Scales> seed(entries);
-    auto seeded = run_sync(rt, config.ask(server::config::UpdateConfig{[seed](server::config::Config& c) {
+    config = actor::spawn(rt.executor(), config::ConfigManager(std::move(loaded->config), std::move(loaded->file)));
+    std::vector<config::Scales> seed(entries);
+    auto seeded = run_sync(rt, config.ask(config::UpdateConfig{[seed](config::Config& c) {
       for (const auto& s : seed) c.scales.scales.insert_or_assign(s.id, s);
     }}));
     ASSERT_TRUE(seeded.ok() && seeded->ok());
-    server::scales::ScalesManagerOptions options;
+    scales::ScalesManagerOptions options;
     options.driver_timings = timings;
-    options.make_factory = [this](asio::any_io_executor ex, const server::config::GG& gg) {
+    options.make_factory = [this](asio::any_io_executor ex, const config::GG& gg) {
       {
         std::lock_guard lock(mutex_);
         built_.push_back(gg);
       }
       return gg::driver_factory(std::move(ex), gg.port_path, gg.baud_rate, gg_timings);
     };
-    manager = actor::spawn(rt.executor(), server::scales::ScalesManager(config, options));
+    manager = actor::spawn(rt.executor(), scales::ScalesManager(config, options));
     // The start hook queues InitAllScales behind whatever came first; two round trips
     // see it handled, so the tests' own messages come after it.
     settle();
@@ -69,7 +71,7 @@ class ManagerFixture : public ::testing::Test {
   }
 
   // The G&G settings of every driver actor built so far, in order.
-  std::vector<server::config::GG> built() {
+  std::vector<config::GG> built() {
     std::lock_guard lock(mutex_);
     return built_;
   }
@@ -86,7 +88,7 @@ class ManagerFixture : public ::testing::Test {
 
   // Lets the manager finish the messages queued so far.
   void settle() {
-    auto r = run_sync(rt, manager.ask(server::scales::GetAllScales{}));
+    auto r = run_sync(rt, manager.ask(scales::GetAllScales{}));
     ASSERT_TRUE(r.ok());
   }
 
@@ -98,38 +100,34 @@ class ManagerFixture : public ::testing::Test {
   }
 
   // The state of one entry, the way the API asks for it.
-  server::scales::ScalesStateResult state(const server::config::Uuid& id) {
-    return run_sync(rt, [this, id]() -> asio::awaitable<server::scales::ScalesStateResult> {
-      auto sent = co_await manager.ask(server::scales::GetState{id});
-      if (!sent)
-        co_return fail(
-            Report<server::scales::GetStateError>(server::scales::GetStateError::UnableToGetState, sent.error()));
+  scales::ScalesStateResult state(const config::Uuid& id) {
+    return run_sync(rt, [this, id]() -> asio::awaitable<scales::ScalesStateResult> {
+      auto sent = co_await manager.ask(scales::GetState{id});
+      if (!sent) co_return fail(Report<scales::GetStateError>(scales::GetStateError::UnableToGetState, sent.error()));
       if (!sent.value()) co_return fail(std::move(sent.value()).error());
       auto result = co_await sent.value().value().recv();
       if (!result)
-        co_return fail(
-            Report<server::scales::GetStateError>(server::scales::GetStateError::UnableToGetState, result.error()));
+        co_return fail(Report<scales::GetStateError>(scales::GetStateError::UnableToGetState, result.error()));
       co_return std::move(result).value();
     }());
   }
 
   // The states of `ids` asked for in one GetStates message, in the same order.
-  std::vector<server::scales::ScalesStateResult> states(const std::vector<server::config::Uuid>& ids) {
+  std::vector<scales::ScalesStateResult> states(const std::vector<config::Uuid>& ids) {
     return run_sync(rt,
-                    [](actor::Address<server::scales::ScalesManager> to, std::vector<server::config::Uuid> wanted)
-                        -> asio::awaitable<std::vector<server::scales::ScalesStateResult>> {
-                      auto [tx, rx] = actor::answers<server::scales::ScalesStateResult>(wanted.size());
-                      server::scales::GetStates message{wanted, std::move(tx)};
+                    [](actor::Address<scales::ScalesManager> to,
+                       std::vector<config::Uuid> wanted) -> asio::awaitable<std::vector<scales::ScalesStateResult>> {
+                      auto [tx, rx] = actor::answers<scales::ScalesStateResult>(wanted.size());
+                      scales::GetStates message{wanted, std::move(tx)};
                       to.tell(std::move(message));
-                      std::vector<server::scales::ScalesStateResult> out;
+                      std::vector<scales::ScalesStateResult> out;
                       for (std::size_t i = 0; i < wanted.size(); ++i) {
                         auto result = co_await rx.recv_unless_expired(i);
                         if (!result) {
-                          out.push_back(fail(
-                              Report<server::scales::GetStateError>(server::scales::GetStateError::UnableToGetState)));
+                          out.push_back(fail(Report<scales::GetStateError>(scales::GetStateError::UnableToGetState)));
                         } else if (!*result) {
-                          out.push_back(fail(Report<server::scales::GetStateError>(
-                              server::scales::GetStateError::UnableToGetState, result->error())));
+                          out.push_back(fail(
+                              Report<scales::GetStateError>(scales::GetStateError::UnableToGetState, result->error())));
                         } else {
                           out.push_back(std::move(*result).value());
                         }
@@ -142,7 +140,7 @@ class ManagerFixture : public ::testing::Test {
 
  private:
   std::mutex mutex_;
-  std::vector<server::config::GG> built_;
+  std::vector<config::GG> built_;
 };
 
 }  // namespace tovrin::test

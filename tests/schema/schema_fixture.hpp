@@ -12,24 +12,25 @@
 
 namespace tovrin::test {
 
+namespace schema = server::schema;
+namespace settings = server::settings;
+
 class SchemaFixture : public ManagerFixture {
  protected:
   std::shared_ptr<const graphql::Schema> schema = [] {
-    auto built = server::schema::build_schema();
+    auto built = schema::build_schema();
     if (!built) throw std::runtime_error(built.error());
     return std::move(built).value();
   }();
   graphql::Engine engine{schema};
-  actor::Address<server::settings::SettingsManager> settings;
+  actor::Address<settings::SettingsManager> settings;
 
-  void start_api(std::initializer_list<server::config::Scales> entries = {}, driver::DriverTimings timings = {}) {
+  void start_api(std::initializer_list<config::Scales> entries = {}, driver::DriverTimings timings = {}) {
     start(entries, timings);
-    settings = actor::spawn(rt.executor(), server::settings::SettingsManager(config));
+    settings = actor::spawn(rt.executor(), settings::SettingsManager(config));
   }
 
-  graphql::RequestContext context() {
-    return graphql::RequestContext::make(server::schema::GraphQLContext{manager, settings});
-  }
+  graphql::RequestContext context() { return graphql::RequestContext::make(schema::GraphQLContext{manager, settings}); }
 
   static asio::awaitable<graphql::Response> run(const graphql::Engine& engine, graphql::Request request,
                                                 graphql::RequestContext ctx) {

@@ -21,7 +21,7 @@ TEST(StateTimeout, IsClampedToItsRange) {
       {0, 100},         {-1, 100},        {99, 100},       {100, 100},        {101, 101},
       {60000, 60000},   {60001, 60000},   {2147483647, 60000}, {-2147483648LL, 100},
   };
-  for (auto [given, expected] : cases) EXPECT_EQ(server::schema::clamp_state_timeout(given), expected) << given;
+  for (auto [given, expected] : cases) EXPECT_EQ(schema::clamp_state_timeout(given), expected) << given;
 }
 
 TEST(ScalesStateFromReading, CleansTheKilogramValueThroughADecimal) {
@@ -45,23 +45,22 @@ TEST(ScalesStateFromReading, CleansTheKilogramValueThroughADecimal) {
       {std::numeric_limits<double>::infinity(), UnitOfMass::Gram, std::nullopt},
   };
   for (const auto& c : cases) {
-    auto state = server::schema::ScalesState::from_reading({c.weight, c.unit});
+    auto state = schema::ScalesState::from_reading({c.weight, c.unit});
     EXPECT_EQ(state.unit, c.unit);
     EXPECT_EQ(state.weight, c.kg) << c.weight;
   }
   // Asked again, each value gets the same answer, whether or not the thread still
   // remembers it: a thousand values share far fewer remembered places.
   std::vector<std::optional<double>> first;
-  for (int i = 1; i <= 1000; ++i) first.push_back(server::schema::through_decimal(i * 0.45359237));
+  for (int i = 1; i <= 1000; ++i) first.push_back(schema::through_decimal(i * 0.45359237));
   for (int round = 0; round < 2; ++round) {
     for (const auto& c : cases)
-      EXPECT_EQ(server::schema::ScalesState::from_reading({c.weight, c.unit}).weight, c.kg) << c.weight;
-    for (int i = 1; i <= 1000; ++i)
-      ASSERT_EQ(server::schema::through_decimal(i * 0.45359237), first[std::size_t(i - 1)]) << i;
+      EXPECT_EQ(schema::ScalesState::from_reading({c.weight, c.unit}).weight, c.kg) << c.weight;
+    for (int i = 1; i <= 1000; ++i) ASSERT_EQ(schema::through_decimal(i * 0.45359237), first[std::size_t(i - 1)]) << i;
   }
-  EXPECT_EQ(server::schema::through_decimal(1e29), std::nullopt);
-  EXPECT_EQ(server::schema::through_decimal(1e29), std::nullopt);
-  auto negative_zero = server::schema::through_decimal(-0.0);
+  EXPECT_EQ(schema::through_decimal(1e29), std::nullopt);
+  EXPECT_EQ(schema::through_decimal(1e29), std::nullopt);
+  auto negative_zero = schema::through_decimal(-0.0);
   ASSERT_TRUE(negative_zero.has_value());
   EXPECT_TRUE(*negative_zero == 0.0 && std::signbit(*negative_zero));
 }
@@ -187,8 +186,7 @@ TEST_F(ApiTest, UuidsAreCheckedBeforeExecution) {
   EXPECT_FALSE(none.contains("errors"));
   execute("{ findScalesById(id: \"{33333333-3333-4333-8333-333333333333}\") { id } }");
   EXPECT_FALSE(last_refused);
-  EXPECT_EQ(server::schema::describe_uuid_fault("33333333-3333-4333-8333-33333333333x").substr(0, 18),
-            "invalid character:");
+  EXPECT_EQ(schema::describe_uuid_fault("33333333-3333-4333-8333-33333333333x").substr(0, 18), "invalid character:");
 }
 
 TEST_F(ApiTest, StoredBaudRatesShowBitForBit) {
