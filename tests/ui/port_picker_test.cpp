@@ -12,11 +12,21 @@ namespace {
 
 namespace asio = boost::asio;
 
+// A UDP socket on a port whose number is free for TCP too. A number the system hands
+// out for UDP may be in use for TCP already (another program's connection), and then
+// the port would not be taken for UDP only.
+asio::ip::udp::socket udp_only(asio::io_context& io) {
+  for (int attempt = 1;; ++attempt) {
+    asio::ip::udp::socket socket{io, {asio::ip::udp::v4(), 0}};
+    if (tcp_port_is_free(socket.local_endpoint().port()) || attempt == 100) return socket;
+  }
+}
+
 // Ports held by the test for as long as it runs: one for TCP, one for UDP only.
 struct TakenPorts {
   asio::io_context io;
   asio::ip::tcp::acceptor tcp{io, {asio::ip::tcp::v4(), 0}};
-  asio::ip::udp::socket udp{io, {asio::ip::udp::v4(), 0}};
+  asio::ip::udp::socket udp = udp_only(io);
   std::uint16_t tcp_port() { return tcp.local_endpoint().port(); }
   std::uint16_t udp_port() { return udp.local_endpoint().port(); }
 };
