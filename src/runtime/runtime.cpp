@@ -1,5 +1,7 @@
 #include "runtime/runtime.hpp"
 
+#include "runtime/blocking.hpp"
+
 #include <spdlog/spdlog.h>
 
 #include <exception>
@@ -50,6 +52,7 @@ Runtime::Runtime(unsigned threads) {
 Runtime::~Runtime() {
   stop();
   join();
+  wait_for_blocking_hand_offs();
   for (auto& w : workers_) w->context.shutdown();
 }
 

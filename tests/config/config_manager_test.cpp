@@ -3,7 +3,7 @@
 #include "fixtures.hpp"
 #include "runtime/runtime.hpp"
 #include "runtime/timeout.hpp"
-#include "server/actors/config/blocking.hpp"
+#include "runtime/blocking.hpp"
 #include "server/actors/config/fetch.hpp"
 #include "server/actors/config/get_config.hpp"
 #include "server/actors/config/reader.hpp"

@@ -1,6 +1,6 @@
 #include "server/actors/config/utils.hpp"
 
-#include "server/actors/config/blocking.hpp"
+#include "runtime/blocking.hpp"
 #include "server/actors/config/file_read.hpp"
 #include "server/actors/config/reader.hpp"
 #include "server/actors/config/writer.hpp"

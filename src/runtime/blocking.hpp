@@ -1,6 +1,11 @@
-// File work of the configuration store runs on a small pool of its own, never on a
+// Work that blocks its thread (file I/O) runs on a small pool of its own, never on a
 // runtime worker thread: `co_await run_blocking(fn)` runs `fn` there and resumes the
 // caller on its own executor. A job once started runs to its end.
+//
+// A job hands its result back by posting into the caller's context, and that post
+// still touches the context after the caller may have resumed. So every job counts
+// from its submission to the end of its hand-off, and a runtime waits for the count
+// to reach zero before its contexts are destroyed.
 #pragma once
 
 #include <boost/asio/associated_executor.hpp>
@@ -17,12 +22,31 @@
 #include <type_traits>
 #include <utility>
 
-namespace tovrin::server::config {
+namespace tovrin {
 
 namespace asio = boost::asio;
 
 // The pool's threads live until the process ends.
 asio::thread_pool& blocking_pool();
+
+// Blocks until every job submitted so far has finished handing its result back.
+void wait_for_blocking_hand_offs();
+
+namespace detail {
+
+// Counts one job from its submission until it is destroyed.
+class BlockingJob {
+ public:
+  BlockingJob();
+  BlockingJob(BlockingJob&& other) noexcept : counted_(std::exchange(other.counted_, false)) {}
+  BlockingJob& operator=(BlockingJob&&) = delete;
+  ~BlockingJob();
+
+ private:
+  bool counted_ = true;
+};
+
+}  // namespace detail
 
 template <class F>
 asio::awaitable<std::invoke_result_t<F&>> run_blocking(F fn) {
@@ -34,13 +58,16 @@ asio::awaitable<std::invoke_result_t<F&>> run_blocking(F fn) {
   co_await asio::async_initiate<const asio::use_awaitable_t<>&, void()>(
       [&](auto handler) {
         auto home = asio::prefer(asio::get_associated_executor(handler), asio::execution::outstanding_work.tracked);
-        asio::post(blocking_pool(), [&, handler = std::move(handler), home = std::move(home)]() mutable {
+        asio::post(blocking_pool(), [&, job = detail::BlockingJob(), handler = std::move(handler),
+                                     home = std::move(home)]() mutable {
           try {
             out.emplace(fn());
           } catch (...) {
             failure = std::current_exception();
           }
-          asio::post(home, std::move(handler));
+          // The caller's executor is let go here, before the job stops counting.
+          auto to = std::move(home);
+          asio::post(to, std::move(handler));
         });
       },
       asio::use_awaitable);
@@ -48,4 +75,4 @@ asio::awaitable<std::invoke_result_t<F&>> run_blocking(F fn) {
   co_return std::move(*out);
 }
 
-}  // namespace tovrin::server::config
+}  // namespace tovrin
