@@ -18,7 +18,6 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
-#include <boost/asio/use_awaitable.hpp>
 
 #include <chrono>
 #include <concepts>
@@ -174,7 +173,7 @@ class Address {
   detail::PushResult push(M msg, OneshotSender<typename M::Reply> reply, std::uint64_t& wait_id) const {
     if (!handle_) return detail::PushResult::Closed;
     detail::EnvelopePtr<A> env = std::make_unique<detail::RequestEnvelope<A, M>>(std::move(msg), std::move(reply));
-    return handle_->mailbox->push_request_or_wait(env, wait_id);
+    return handle_->mailbox->push_request_or_wait(std::move(env), wait_id);
   }
 
   std::shared_ptr<detail::Handle<A>> handle_;

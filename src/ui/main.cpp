@@ -1,19 +1,11 @@
 // The desktop program: a tray icon and a window on the embedded front end, with the
 // API server under its supervisor. Command-line arguments are not used.
 #include "app/api_run.hpp"
-#include "app/single_instance.hpp"
-#include "app/supervisor.hpp"
-#include "app/test_overrides.hpp"
-#include "platform/config_dir.hpp"
 #include "platform/descriptor_limit.hpp"
 #include "runtime/logging.hpp"
 #include "runtime/runtime.hpp"
-#include "server/server/constants.hpp"
 #include "ui/launch.hpp"
 #include "ui/shell/process_exit.hpp"
-
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
 
 #include <spdlog/spdlog.h>
 
@@ -28,17 +20,7 @@ using namespace tovrin;
 // Runs on the main thread while the shell is built: the configuration path, the
 // single-instance probe, and the supervisor spawned on the runtime.
 void set_up(Runtime& runtime) {
-  auto config_path = platform::config_file_path();
-  if (!config_path) ui::stop_process(config_path.error().to_string());
-
-  const std::uint16_t port = app::test_overrides().api_port.value_or(server::kApiPort);
-  if (auto probe = app::probe_port(port); !probe) {
-    ui::stop_process(probe.error().to_string() + ": " + probe.error().cause()->message);
-  }
-  boost::asio::co_spawn(runtime.executor(),
-                        app::supervise_server(std::move(config_path).value(), app::api_server_run(runtime, port),
-                                              app::test_overrides().restart_delay.value_or(app::kRestartDelay)),
-                        boost::asio::detached);
+  if (auto started = app::start_supervised_api(runtime); !started) ui::stop_process(started.error());
 }
 
 // The main function: the logger, then the shell, whose event loop never returns.

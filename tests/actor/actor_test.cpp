@@ -227,16 +227,24 @@ TEST_F(ActorRuntime, RequestsBeyondTheMailboxWaitForRoomOneWayMessagesDoNot) {
     // The mailbox is full: a further request waits until a place frees.
     auto extra = co_await within(addr.ask(Echo{17}), 50ms);
     EXPECT_FALSE(extra.has_value());
+    auto waiting = co_await deliver(addr, Echo{19});
     // One-way messages are never bounded.
     for (int i = 0; i < 1000; ++i) EXPECT_TRUE(addr.tell(Note{1000 + i}));
     gate->open();
     auto late = co_await within(addr.ask(Echo{18}), 5s);
     EXPECT_TRUE(late.has_value() && late->ok());
     for (auto& p : pending) EXPECT_TRUE((co_await reply_of(p)).ok());
+    EXPECT_EQ((co_await reply_of(waiting)).value(), 19);
   }());
-  // The request whose asker gave up waiting for room was never handled.
   std::lock_guard l(shared->m);
-  EXPECT_EQ(std::count(shared->handled.begin(), shared->handled.end(), 17), 0);
+  const auto& handled = shared->handled;
+  // The request whose asker gave up waiting for room was never handled.
+  EXPECT_EQ(std::count(handled.begin(), handled.end(), 17), 0);
+  // A request that waited for room took its turn when it moved in, behind the one-way
+  // messages told meanwhile.
+  const auto last_note = std::find(handled.begin(), handled.end(), 1999);
+  ASSERT_NE(last_note, handled.end());
+  EXPECT_NE(std::find(last_note, handled.end(), 19), handled.end());
 }
 
 TEST_F(ActorRuntime, AskUntilGivesUpAtTheDeadlineWhereverItWaits) {

@@ -19,17 +19,22 @@ using namespace std::chrono_literals;
 constexpr const char* kId1 = "0a1b2c3d-0000-4000-8000-000000000001";
 constexpr const char* kId2 = "0a1b2c3d-0000-4000-8000-000000000002";
 
-std::vector<Item> three_items() {
-  return {Item{kId1, "ok", 1.5, "KG", Virtual{500.0, "G"}, 300ms},
-          Item{kId2, "second", std::nullopt, std::nullopt, Serial{"/dev/ttyUSB0", 600}, 150ms},
-          Item{"0a1b2c3d-0000-4000-8000-000000000003", "third", -2.5, "CT", Virtual{}, 1ms}};
+// Three entries whose `state` waits the given times.
+std::vector<Item> three_items(std::chrono::milliseconds first = 1ms, std::chrono::milliseconds second = 1ms,
+                              std::chrono::milliseconds third = 1ms) {
+  return {Item{kId1, "ok", 1.5, "KG", Virtual{500.0, "G"}, first},
+          Item{kId2, "second", std::nullopt, std::nullopt, Serial{"/dev/ttyUSB0", 600}, second},
+          Item{"0a1b2c3d-0000-4000-8000-000000000003", "third", -2.5, "CT", Virtual{}, third}};
 }
+
+// Waits far enough apart that their order of completion shows that they ran side by side.
+std::vector<Item> staggered_items() { return three_items(300ms, 150ms, 1ms); }
 
 std::string errors_text(const Response& r) { return to_json_text(to_json(r.errors)); }
 
 TEST(Concurrency, ListEntriesResolveTogetherAndKeepTheirOrder) {
   Fixture f;
-  f.world().items = three_items();  // `state` delays 300, 150 and 1 ms
+  f.world().items = staggered_items();
   Response r = f.run("{ items { name state { label } } }");
   EXPECT_THAT(f.world().finished, ElementsAre("third", "second", "ok"));
   EXPECT_EQ(to_json_text(*r.data),
@@ -39,7 +44,7 @@ TEST(Concurrency, ListEntriesResolveTogetherAndKeepTheirOrder) {
 
 TEST(Concurrency, StartedFieldsBesideTasksKeepTheirValuesAndOrder) {
   Fixture f;
-  f.world().items = three_items();
+  f.world().items = staggered_items();
   Response r = f.run("{ items { reading { label } state { label } } }");
   EXPECT_THAT(f.world().finished, ElementsAre("third", "second", "ok"));
   EXPECT_EQ(to_json_text(*r.data),

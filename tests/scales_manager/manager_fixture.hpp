@@ -39,7 +39,7 @@ class ManagerFixture : public ::testing::Test {
 
   TempDir dir;
   std::shared_ptr<config::WriteFaults> faults = std::make_shared<config::WriteFaults>();
-  actor::Address<config::ConfigManager> config;
+  actor::Address<config::ConfigManager> config_manager;
   actor::Address<scales::ScalesManager> manager;
   // The device timings of every driver actor the manager builds.
   gg::GgTimings gg_timings = kFastGg;
@@ -48,9 +48,10 @@ class ManagerFixture : public ::testing::Test {
   void start(std::initializer_list<config::Scales> entries = {}, driver::DriverTimings timings = {}) {
     auto loaded = run_sync(rt, config::load_config(dir / "tovrin/config.json", faults));
     ASSERT_TRUE(loaded.ok()) << loaded.error().chain();
-    config = actor::spawn(rt.executor(), config::ConfigManager(std::move(loaded->config), std::move(loaded->file)));
+    config_manager =
+        actor::spawn(rt.executor(), config::ConfigManager(std::move(loaded->config), std::move(loaded->file)));
     std::vector<config::Scales> seed(entries);
-    auto seeded = run_sync(rt, config.ask(config::UpdateConfig{[seed](config::Config& c) {
+    auto seeded = run_sync(rt, config_manager.ask(config::UpdateConfig{[seed](config::Config& c) {
       for (const auto& s : seed) c.scales.scales.insert_or_assign(s.id, s);
     }}));
     ASSERT_TRUE(seeded.ok() && seeded->ok());
@@ -63,7 +64,7 @@ class ManagerFixture : public ::testing::Test {
       }
       return gg::driver_factory(std::move(ex), gg.port_path, gg.baud_rate, gg_timings);
     };
-    manager = actor::spawn(rt.executor(), scales::ScalesManager(config, options));
+    manager = actor::spawn(rt.executor(), scales::ScalesManager(config_manager, options));
     // The start hook queues InitAllScales behind whatever came first; two round trips
     // see it handled, so the tests' own messages come after it.
     settle();

@@ -288,7 +288,7 @@ TEST_F(ScalesManagerTest, ManyStatesInOneMessageAnswerEachEntryAsASingleRequestW
   for (const Uuid& id : ids) alone.push_back(shown(state(id)));
   EXPECT_EQ(alone, expected);
 
-  config.stop();
+  config_manager.stop();
   Strings without_config;
   for (const auto& r : states({uuid(kV), uuid(kA)})) without_config.push_back(shown(r));
   EXPECT_EQ(without_config, (Strings{"error: Unable to load config", "error: Unable to load config"}));
@@ -297,7 +297,7 @@ TEST_F(ScalesManagerTest, ManyStatesInOneMessageAnswerEachEntryAsASingleRequestW
 TEST_F(ScalesManagerTest, AStoppedConfigManagerFailsEveryRequestWithItsOwnText) {
   start({virtual_scales(kV, "v")});
   settle();
-  config.stop();
+  config_manager.stop();
   auto all = run_sync(rt, manager.ask(GetAllScales{}));
   auto one = run_sync(rt, manager.ask(GetScales{uuid(kV)}));
   auto removed = run_sync(rt, manager.ask(RemoveScales{uuid(kV)}));

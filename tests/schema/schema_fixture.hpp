@@ -17,20 +17,22 @@ namespace settings = server::settings;
 
 class SchemaFixture : public ManagerFixture {
  protected:
-  std::shared_ptr<const graphql::Schema> schema = [] {
+  std::shared_ptr<const graphql::Schema> api_schema = [] {
     auto built = schema::build_schema();
     if (!built) throw std::runtime_error(built.error());
     return std::move(built).value();
   }();
-  graphql::Engine engine{schema};
-  actor::Address<settings::SettingsManager> settings;
+  graphql::Engine engine{api_schema};
+  actor::Address<settings::SettingsManager> settings_manager;
 
   void start_api(std::initializer_list<config::Scales> entries = {}, driver::DriverTimings timings = {}) {
     start(entries, timings);
-    settings = actor::spawn(rt.executor(), settings::SettingsManager(config));
+    settings_manager = actor::spawn(rt.executor(), settings::SettingsManager(config_manager));
   }
 
-  graphql::RequestContext context() { return graphql::RequestContext::make(schema::GraphQLContext{manager, settings}); }
+  graphql::RequestContext context() {
+    return graphql::RequestContext::make(schema::GraphQLContext{manager, settings_manager});
+  }
 
   static asio::awaitable<graphql::Response> run(const graphql::Engine& engine, graphql::Request request,
                                                 graphql::RequestContext ctx) {

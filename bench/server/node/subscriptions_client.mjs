@@ -27,7 +27,6 @@ const expected = ids.map(() => ({ weight: null, change: null }));
 const arrivals = [];  // [change, time]
 const mutationTimes = [];
 const firstStateTimes = [];
-let firstItems = 0;
 let unexpected = 0;
 let repeated = 0;
 let errors = 0;
@@ -58,7 +57,6 @@ function open(index) {
         const want = expected[k];
         if (delivered[k] === null) {
           delivered[k] = 'first';
-          firstItems += 1;
           firstStateTimes.push(now() - started[k]);
         } else if (want.change !== null && Math.abs(weight - want.weight) < 1e-9) {
           if (delivered[k] === want.change) repeated += 1;
@@ -94,17 +92,18 @@ async function mutate(round) {
 }
 
 const sorted = (xs) => xs.sort((a, b) => a - b);
-const pick = (q, xs) => (xs.length ? xs[Math.min(xs.length - 1, Math.floor(q * xs.length))] : NaN);
+// null when there is nothing to pick from, which JSON carries as it is.
+const pick = (q, xs) => (xs.length ? xs[Math.min(xs.length - 1, Math.floor(q * xs.length))] : null);
 const clientStart = now();
 const sockets = await Promise.all(Array.from({ length: connections }, (_, i) => open(i)));
 const total = connections * ids.length;
-while (firstItems < total && now() - clientStart < 60000) await sleep(10);
+while (firstStateTimes.length < total && now() - clientStart < 60000) await sleep(10);
 const allFirstMs = now() - clientStart;
 sorted(firstStateTimes);
 print({
   ready: {
     subscriptions: total,
-    first_items: firstItems,
+    first_items: firstStateTimes.length,
     first_items_ms: allFirstMs,
     first_state_p50_ms: pick(0.5, firstStateTimes),
     first_state_p99_ms: pick(0.99, firstStateTimes),

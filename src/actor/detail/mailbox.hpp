@@ -11,7 +11,6 @@
 #include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/strand.hpp>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -57,7 +56,7 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
   // and sets `wait_id` (by which `cancel_room_wait` finds it). A waiting request moves
   // into the queue in its turn without waking its sender, who waits for the reply
   // meanwhile; one still waiting when the mailbox closes is refused.
-  PushResult push_request_or_wait(EnvelopePtr<A>& env, std::uint64_t& wait_id) {
+  PushResult push_request_or_wait(EnvelopePtr<A> env, std::uint64_t& wait_id) {
     std::unique_lock lock(mutex_);
     if (closed_) return PushResult::Closed;
     if (requests_.size() < capacity_) {
@@ -84,7 +83,7 @@ class Mailbox : public std::enable_shared_from_this<Mailbox<A>> {
   // The next message in order of arrival, or none once the mailbox is closed and
   // drained (or stopped). Called only by the actor loop.
   EnvelopePtr<A> try_pop() {
-    std::unique_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     if (stopped_) return nullptr;
     const bool have_req = !requests_.empty();
     const bool have_one = !oneway_.empty();

@@ -210,7 +210,7 @@ class Exec {
         const ObjectType* object_type = named.as_object();
         if (const UnionType* u = named.as_union()) object_type = resolve_abstract(*u, parent_type, cf, value, path);
         if (object_type == nullptr) return null_for(non_null, dest);
-        return complete_object(*object_type, non_null, cf, value, path, dest);
+        return execute_fields(*object_type, value, plan_.sub_fields(cf, *object_type), &path, non_null, dest);
       }
       default:
         add_error("Type \"" + named.name() + "\" cannot be completed", cf, &path);
@@ -301,12 +301,6 @@ class Exec {
       return nullptr;
     }
     return known;
-  }
-
-  Completion complete_object(const ObjectType& type, bool non_null, CollectedField& cf, const ResolvedValue& value,
-                             const PathNode& path, json::value& dest) {
-    CollectedFields& fields = plan_.sub_fields(cf, type);
-    return execute_fields(type, value, fields, &path, non_null, dest);
   }
 
   // Counts a written value against the budget; the value that spends it carries the error.

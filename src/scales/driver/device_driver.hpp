@@ -28,10 +28,10 @@ class DeviceDriverAddress {
       : target_(std::make_shared<const Model<A>>(std::move(address))) {}
 
   // Asks for one reading (waiting for room in the mailbox when it is full).
-  asio::awaitable<Result<DeviceReply, actor::AskReport>> get_state() const {
+  asio::awaitable<Result<DeviceReply, actor::AskReport>> read() const {
     const auto target = target_;  // keeps the actor address alive while the ask waits
     if (!target) co_return fail(actor::AskReport(actor::AskError::MailboxClosed));
-    co_return co_await target->get_state();
+    co_return co_await target->read();
   }
 
   // True when there is no device driver, or its actor has ended.
@@ -42,16 +42,14 @@ class DeviceDriverAddress {
  private:
   struct Concept {
     virtual ~Concept() = default;
-    virtual asio::awaitable<Result<DeviceReply, actor::AskReport>> get_state() const = 0;
+    virtual asio::awaitable<Result<DeviceReply, actor::AskReport>> read() const = 0;
     virtual bool is_closed() const = 0;
   };
 
   template <class A>
   struct Model final : Concept {
     explicit Model(actor::Address<A> a) : address(std::move(a)) {}
-    asio::awaitable<Result<DeviceReply, actor::AskReport>> get_state() const override {
-      return address.ask(ReadDevice{});
-    }
+    asio::awaitable<Result<DeviceReply, actor::AskReport>> read() const override { return address.ask(ReadDevice{}); }
     bool is_closed() const override { return address.is_closed(); }
     actor::Address<A> address;
   };

@@ -10,7 +10,7 @@ namespace tovrin::driver {
 namespace {
 
 asio::awaitable<UpdateState> take_reading(const DeviceDriverAddress& device, Clock::duration timeout) {
-  auto outcome = co_await until(device.get_state(), Clock::now() + timeout);
+  auto outcome = co_await until(device.read(), Clock::now() + timeout);
   // The deadline passed first: the pending request is abandoned.
   if (!outcome) co_return UpdateState{fail(ScalesError::Timeout), std::nullopt};
   // The request was undeliverable or its answer lost, or the device failed.

@@ -55,7 +55,7 @@ boost::asio::awaitable<HttpGraphqlReply> EngineService::execute(HttpGraphqlBody 
   graphql::Budget budget(engine_.limits());  // shared by the requests of a batch
   for (auto& request : body.requests) {
     auto one = to_engine(std::move(request));
-    auto response = co_await engine_.execute(std::move(one), context(), &budget);
+    auto response = co_await engine_.execute(std::move(one), make_context_(), &budget);
     refused = refused || response.refused;
     responses.push_back(std::move(response));
   }
@@ -67,7 +67,7 @@ boost::asio::awaitable<HttpGraphqlReply> EngineService::execute(HttpGraphqlBody 
 
 boost::asio::awaitable<OperationStart> EngineService::start(GraphqlRequest request) {
   auto one = to_engine(std::move(request));
-  auto started = co_await engine_.subscribe(std::move(one), context());
+  auto started = co_await engine_.subscribe(std::move(one), make_context_());
   if (!started) {
     // Refused before execution: an `error` message. A subscription field that refused
     // to start answers like any failed field: one result with its error, then the end.

@@ -22,8 +22,6 @@ class EngineService final : public GraphqlService {
   boost::asio::awaitable<OperationStart> start(GraphqlRequest request) override;
 
  private:
-  graphql::RequestContext context() const { return make_context_(); }
-
   graphql::Engine engine_;
   ContextFactory make_context_;
 };

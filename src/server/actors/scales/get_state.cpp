@@ -2,6 +2,7 @@
 
 #include "server/actors/config/fetch.hpp"
 #include "server/actors/scales/scales_manager.hpp"
+#include "server/actors/scales/state_source.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>

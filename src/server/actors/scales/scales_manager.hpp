@@ -16,7 +16,6 @@
 #include "server/actors/scales/init_all_scales.hpp"
 #include "server/actors/scales/init_scales.hpp"
 #include "server/actors/scales/remove_scales.hpp"
-#include "server/actors/scales/state_source.hpp"
 #include "server/actors/scales/update_gg_scales.hpp"
 #include "server/actors/scales/update_virtual_scales.hpp"
 
